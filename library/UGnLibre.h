@@ -1,10 +1,23 @@
 #pragma once
 
+#include "platform/data/ClientDataSet.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variant.h"
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+// Rounding modes of TDtmGnLibre::RedondearValor: half up, up, down.
+enum class TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
+
+// The words of a phrase (TDtmGnLibre::SepararPalabras).
+using TArrayPalabras = QStringList;
+// A range as its left and right bound (TDtmGnLibre::IntersecRangNum).
+using TArrayVar = std::pair<rtl::Variant, rtl::Variant>;
 
 // The general library data module. Its date routines are stateless (the stopwatch table aside, which is
 // module-wide), so they are static and callers use them without an instance.
@@ -76,4 +89,70 @@ public:
     // The date-time in the server date pattern of the local settings file (Version/Textos.ini under the
     // suite's root folder, section "FormatoFechaServidor", key "Formato").
     static QString FechaServidor(rtl::TDateTime pDTFecha);
+
+    // ---- Dataset re-query and value helpers -----------------------------------------------------------
+
+    // (Re)opens a parameterised query with values for its parameters in declaration order (value i goes to
+    // Params()[i]) and leaves it on its first row. It reopens only when pForzar is set, the query is
+    // closed, or ParametrosIguales says the values differ; otherwise it only moves to the first row.
+    // While reopening, an Empty or Null value leaves its parameter as it is, any other value is assigned
+    // by the parameter's declared type (by the value's own kind when the type says nothing). An input
+    // parameter that is still unassigned raises rtl::Exception before the open. Giving more values than
+    // the query has parameters is a caller error (rtl::Exception of the parameter list).
+    static void ReConsultar(data::TClientDataSet& pQuery, const std::vector<rtl::Variant>& pValores,
+                            bool pForzar = false);
+    // True when every value is given (neither Empty nor Null) and equals, as variants, the current value
+    // of the parameter at its position; false for an empty list.
+    static bool ParametrosIguales(const data::TClientDataSet& pQuery,
+                                  const std::vector<rtl::Variant>& pValores);
+
+    // pStCadena made exactly pSmLongitud characters long. A shorter text is filled with pChRelleno in front
+    // (justification "D") or behind ("I"); a longer one keeps its first (truncation "D") or last ("I")
+    // characters. Any other letter where it is needed gives the empty text.
+    static QString CorregirLongitud(std::int16_t pSmLongitud, const QString& pStCadena, QChar pChTruncamiento,
+                                    QChar pChRelleno, QChar pChJustificacion);
+
+    // Whether the value converts to a date-time, and to a double. Empty converts (to 0); Null does not.
+    static bool EsFecha(const rtl::Variant& pVrFecha);
+    static bool EsNumero(const rtl::Variant& pVrNumero);
+
+    // The number rounded to a multiple of the step: to the nearest one (half up), up or down. Only a
+    // positive remainder rounds, so exact multiples and negative numbers come back as step x (number /
+    // step). A step of 0 answers the number unchanged.
+    static double RedondearValor(double pNumeroARedondear, std::int32_t pNumeroDeRedondeo,
+                                 TTipoRedondeo pTipoRedondeo);
+    // The number rounded half up to a multiple of 10 to the given power (-2: hundredths, 2: hundreds);
+    // negative numbers round toward zero.
+    static double RedondearFloat(double pExNumero, std::int16_t pSmPotenciaDiez);
+    // Two decimals, rounding first to tenths of a cent and then to the cent, half away from zero.
+    static double RedondearVenez(double pExNumero);
+
+    // The number written with the rtl::FormatFloat pattern and read back, so that it rounds as the
+    // pattern does. Raises rtl::EConvertError when the pattern writes something that is not a number.
+    static double FormatearFloat(const QString& pStFormato, double pExNumero);
+    // The value written with the pattern when EsNumero says it is a number, else Default.
+    static QString FormatFloatDef(const QString& Format, const rtl::Variant& Value, double Default);
+    // The number in general format, its first "," made a ".": a decimal point whatever the settings.
+    static QString FStFormatearFlotante(double PExValFlot);
+    // The date-time written with the pattern in lower case.
+    static QString FormatearFecha(rtl::TDateTime pTDFecha, const QString& pStFormato);
+    // The number rounded half away from zero to pSmDecimales decimals (none when 0 or less), written as
+    // its whole part without leading zeros ("0" when there is none), pStSeparador and the decimals; a
+    // minus sign in front only when the rounded number is not zero. A fraction that rounds up to a whole
+    // unit carries into the whole part (9.996 with two decimals is "10" "," "00").
+    static QString FormatearNumero(double pExNumero, const QString& pStSeparador, std::int16_t pSmDecimales);
+
+    // The words of the phrase: the pieces between blanks (character 32 only), left as they are, without
+    // those that are empty once trimmed.
+    static TArrayPalabras SepararPalabras(const QString& pStFrase);
+    // The WHERE clause of the command text: from the first "WHERE" up to the character in front of
+    // "ORDER BY", else of "GROUP BY", else to the end; keywords found ignoring case. Empty without WHERE.
+    static QString SentenciaWhere(const data::TClientDataSet& pQry);
+    // Closes the query, drops its ORDER BY clause, orders it by pStFiltro when that is not blank and opens
+    // it again. pStFiltro is a column list chosen by the program, never text from outside.
+    static void VerOrden(data::TClientDataSet& pQuery, const QString& pStFiltro);
+    // The intersection [greater left bound, smaller right bound] of two ranges, the bounds compared as
+    // variants; [Null, Null] when the ranges do not meet or a bound cannot be compared.
+    static TArrayVar IntersecRangNum(const rtl::Variant& pVrRango1Izq, const rtl::Variant& pVrRango1Der,
+                                     const rtl::Variant& pVrRango2Izq, const rtl::Variant& pVrRango2Der);
 };
