@@ -1,0 +1,33 @@
+#include "appserver/AppServer.h"
+
+#include "appserver/ServerSession.h"
+#include "platform/rtl/Exception.h"
+
+#include <QFileInfo>
+
+namespace appserver {
+
+TAppServer::TAppServer(TServerOptions options) : FOptions(std::move(options))
+{
+    if (!QFileInfo(FOptions.DatabasePath).isFile())
+        throw rtl::Exception(QStringLiteral("No se encontró la base de datos %1").arg(FOptions.DatabasePath));
+}
+
+std::unique_ptr<remote::TServerSession> TAppServer::OpenSession()
+{
+    return std::make_unique<TServerSession>(*this, FNextSessionId++);
+}
+
+void TAppServer::RequestCancel(std::int64_t sessionId)
+{
+    const std::lock_guard lock(FCancelLock);
+    FCancelled.insert(sessionId);
+}
+
+bool TAppServer::CancelRequested(std::int64_t sessionId) const
+{
+    const std::lock_guard lock(FCancelLock);
+    return FCancelled.count(sessionId) > 0;
+}
+
+} // namespace appserver

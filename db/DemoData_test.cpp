@@ -1,0 +1,395 @@
+#include "appserver/Passwords.h"
+#include "db/DemoData.h"
+#include "platform/rtl/Exception.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString Password = QStringLiteral("clave-de-prueba-2025");
+
+// A read-only connection with the few query shapes the tests need.
+class TDatabase {
+public:
+    explicit TDatabase(const QString& path)
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        FHandle.reset(raw);
+    }
+
+    // The rows of a query, each column as text ("NULL" for null).
+    std::vector<std::vector<std::string>> Rows(const std::string& sql) const
+    {
+        sqlite3_stmt* raw = nullptr;
+        const int rc = sqlite3_prepare_v2(FHandle.get(), sql.c_str(), -1, &raw, nullptr);
+        std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
+        EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << sqlite3_errmsg(FHandle.get());
+        std::vector<std::vector<std::string>> rows;
+        while (statement && sqlite3_step(statement.get()) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int column = 0; column < sqlite3_column_count(statement.get()); ++column) {
+                const auto* text = sqlite3_column_text(statement.get(), column);
+                row.push_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::vector<std::string> Column(const std::string& sql) const
+    {
+        std::vector<std::string> values;
+        for (const auto& row : Rows(sql))
+            values.push_back(row.front());
+        return values;
+    }
+
+    long long Count(const std::string& sql) const
+    {
+        const auto rows = Rows(sql);
+        return rows.empty() ? -1 : std::stoll(rows.front().front());
+    }
+
+    std::vector<std::string> Tables() const
+    {
+        return Column("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+    }
+
+    // A digest of every table's rows in rowid order, with each value's storage class.
+    std::map<std::string, QByteArray> Digests() const
+    {
+        std::map<std::string, QByteArray> digests;
+        for (const std::string& table : Tables()) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            sqlite3_stmt* raw = nullptr;
+            const std::string sql = "SELECT * FROM " + table + " ORDER BY rowid";
+            sqlite3_prepare_v2(FHandle.get(), sql.c_str(), -1, &raw, nullptr);
+            std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(raw, &sqlite3_finalize);
+            while (sqlite3_step(statement.get()) == SQLITE_ROW)
+                for (int column = 0; column < sqlite3_column_count(statement.get()); ++column) {
+                    const char type = static_cast<char>('0' + sqlite3_column_type(statement.get(), column));
+                    hash.addData(QByteArrayView(&type, 1));
+                    const auto* bytes =
+                        static_cast<const char*>(sqlite3_column_blob(statement.get(), column));
+                    hash.addData(QByteArrayView(bytes, sqlite3_column_bytes(statement.get(), column)));
+                    hash.addData(QByteArrayView("|", 1));
+                }
+            digests[table] = hash.result();
+        }
+        return digests;
+    }
+
+private:
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> FHandle{nullptr, &sqlite3_close};
+};
+
+// The process date of each company: the end of its last payroll period.
+const char* ProcessDates = "(SELECT COD_EMPR, MAX(FEC_HAST) AS FEC_PROC FROM NM_PERIO GROUP BY COD_EMPR)";
+
+// Worlds are generated once per size and seed and shared by the tests that only read them.
+class DemoDatabase : public ::testing::Test {
+protected:
+    static QString World(int employees, quint64 seed = 7)
+    {
+        const QString path = Folder().filePath(QStringLiteral("world-%1-%2.sqlite").arg(employees).arg(seed));
+        if (!QFile::exists(path))
+            db::GenerateDemoDatabase(path, {employees, seed, Password});
+        return path;
+    }
+
+    static QDir Folder()
+    {
+        static QTemporaryDir folder;
+        return QDir(folder.path());
+    }
+};
+
+TEST_F(DemoDatabase, SameSeedGivesTheSameRowsAndAnotherSeedOthers)
+{
+    const QString again = Folder().filePath(QStringLiteral("again.sqlite"));
+    db::GenerateDemoDatabase(again, {200, 7, Password});
+    const auto first = TDatabase(World(200)).Digests();
+    const auto second = TDatabase(again).Digests();
+    const auto other = TDatabase(World(200, 8)).Digests();
+
+    ASSERT_GE(first.size(), 80u);
+    ASSERT_EQ(second.size(), first.size());
+    for (const auto& [table, digest] : first) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(second.at(table), digest);
+    }
+    // The drawn tables change with the seed; the fixed reference rows do not.
+    for (const char* table :
+         {"BI_EMPLE", "NM_CONTR", "NM_HSUEL", "NM_CESAN", "NM_BASES", "NM_CUENT", "GN_USUAR"}) {
+        SCOPED_TRACE(table);
+        EXPECT_NE(other.at(table), first.at(table));
+    }
+    for (const char* table : {"GN_EMPRE", "GN_VCONF", "NM_CONCE", "NM_PARCO", "NM_PERIO", "GN_TEXPR"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(other.at(table), first.at(table));
+    }
+}
+
+TEST_F(DemoDatabase, CountsFollowTheNumberOfEmployees)
+{
+    for (const int employees : {10, 1000}) {
+        SCOPED_TRACE(employees);
+        const TDatabase database(World(employees));
+        const std::string staff =
+            " COD_EMPL NOT IN (SELECT COD_EMPL FROM GN_USUAR WHERE COD_EMPL IS NOT NULL)";
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE" + staff), employees);
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM NM_CONTR b JOIN " + std::string(ProcessDates) +
+                                 " p ON p.COD_EMPR = b.COD_EMPR AND b.FEC_DEJA = p.FEC_PROC"),
+                  employees);
+        // One due contract each, and for some an earlier one that ended.
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM (SELECT COD_EMPR, COD_EMPL FROM NM_CONTR WHERE" +
+                                 staff + " GROUP BY COD_EMPR, COD_EMPL HAVING COUNT(*) > 2)"),
+                  0);
+        const long long contracts = database.Count("SELECT COUNT(*) FROM NM_CONTR WHERE" + staff);
+        EXPECT_GE(contracts, employees);
+        EXPECT_LE(contracts, employees * 13 / 10 + 1);
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM GN_EMPRE"), 8);
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM GN_EMPRE e WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM BI_EMPLE a WHERE a.COD_EMPR = e.COD_EMPR AND" +
+                                 staff + ")"),
+                  0);
+        // Eighteen months of periods, monthly and by fortnight, in each company.
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM NM_PERIO"), 8 * 18 * 3);
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM GN_USUAR"), 4);
+    }
+}
+
+TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
+{
+    const TDatabase database(World(1000));
+    EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE a WHERE NOT EXISTS (SELECT 1 FROM NM_CONTR b "
+                             "WHERE b.COD_EMPR = a.COD_EMPR AND b.COD_EMPL = a.COD_EMPL)"),
+              0);
+    // The employee query's joins lose no contract.
+    EXPECT_EQ(database.Count(
+                  "SELECT COUNT(*) FROM BI_EMPLE a, NM_CONTR b, NM_GPROT c, NM_PARES d "
+                  "WHERE a.COD_EMPR = b.COD_EMPR AND a.COD_EMPL = b.COD_EMPL AND b.COD_EMPR = c.COD_EMPR "
+                  "AND b.COD_GPRO = c.COD_GPRO AND c.COD_EMPR = d.COD_EMPR AND c.COD_PARE = d.COD_PARE"),
+              database.Count("SELECT COUNT(*) FROM NM_CONTR"));
+
+    // The lines of each due contract on its company's process date, read on the date column the company's
+    // V0000273 chooses, as the settlement query reads them.
+    const std::string lines =
+        "(SELECT A.COD_EMPR, A.COD_EMPL, A.NRO_CONT, A.COD_CONC, A.VAL_ACUM, A.FEC_ACUM, A.FEC_FINA, "
+        "A.TIP_NOMI, "
+        "A.IND_PRO8, A.OBS_ERVA FROM NM_PRENO A UNION ALL SELECT A.COD_EMPR, A.COD_EMPL, A.NRO_CONT, "
+        "A.COD_CONC, "
+        "A.VAL_ACUM, A.FEC_ACUM, A.FEC_FINA, A.TIP_NOMI, A.IND_PRO8, A.OBS_ERVA FROM NM_ACUMU A)";
+    const std::string settled =
+        "SELECT b.COD_EMPR, b.COD_EMPL, b.NRO_CONT, "
+        "SUM(CASE WHEN c.TIP_CONC = 'I' THEN l.VAL_ACUM ELSE -l.VAL_ACUM END), "
+        "SUM(CASE WHEN l.COD_CONC = 1 THEN 1 ELSE 0 END), COUNT(l.COD_CONC), COUNT(c.COD_CONC) "
+        "FROM NM_CONTR b JOIN " +
+        std::string(ProcessDates) +
+        " p ON p.COD_EMPR = b.COD_EMPR AND b.FEC_DEJA = p.FEC_PROC "
+        "JOIN GN_EMPRE e ON e.COD_EMPR = b.COD_EMPR "
+        "JOIN GN_VCONF v ON v.COD_EMPR = b.COD_EMPR AND v.COD_PAIS = e.PAI_EMPR AND v.COD_VARI = 'V0000273' "
+        "LEFT JOIN " +
+        lines +
+        " l ON l.COD_EMPR = b.COD_EMPR AND l.COD_EMPL = b.COD_EMPL AND l.NRO_CONT = b.NRO_CONT "
+        "AND l.TIP_NOMI = 'D' AND (l.IND_PRO8 IS NULL OR l.IND_PRO8 = 'N') "
+        "AND (l.OBS_ERVA IS NULL OR l.OBS_ERVA NOT LIKE '%RELIQUIDACION DEFINITIVA%') "
+        "AND (CASE WHEN v.VAL_VARI = 'S' THEN l.FEC_FINA ELSE l.FEC_ACUM END) = p.FEC_PROC "
+        "LEFT JOIN NM_CONCE c ON c.COD_EMPR = l.COD_EMPR AND c.COD_CONC = l.COD_CONC "
+        "GROUP BY b.COD_EMPR, b.COD_EMPL, b.NRO_CONT";
+    const auto contracts = database.Rows(settled);
+    ASSERT_EQ(contracts.size(), 1000u);
+    for (const auto& contract : contracts) {
+        SCOPED_TRACE(contract[0] + " " + contract[1] + " " + contract[2]);
+        EXPECT_GT(std::stod(contract[3]), 0) << "net to pay";
+        EXPECT_EQ(contract[4], "1") << "one salary line";
+        EXPECT_EQ(contract[5], contract[6]) << "every concept is in the company's catalogue";
+    }
+    // Contracts that ended before have no lines on the process date.
+    EXPECT_EQ(database.Count(
+                  "SELECT COUNT(*) FROM NM_CONTR b JOIN " + std::string(ProcessDates) +
+                  " p ON p.COD_EMPR = b.COD_EMPR JOIN " + lines +
+                  " l ON l.COD_EMPR = b.COD_EMPR AND l.COD_EMPL = b.COD_EMPL AND l.NRO_CONT = b.NRO_CONT "
+                  "WHERE b.FEC_DEJA < p.FEC_PROC AND l.FEC_ACUM = p.FEC_PROC"),
+              0);
+    // The process date lies in a period of every due contract's pay period.
+    EXPECT_EQ(
+        database.Count("SELECT COUNT(*) FROM NM_CONTR b JOIN NM_GPROT c ON c.COD_EMPR = b.COD_EMPR AND "
+                       "c.COD_GPRO = b.COD_GPRO WHERE b.FEC_DEJA IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                       "NM_PERIO n WHERE n.COD_EMPR = b.COD_EMPR AND n.COD_PARE = c.COD_PARE AND "
+                       "n.FEC_DESD <= b.FEC_DEJA AND n.FEC_HAST >= b.FEC_DEJA)"),
+        0);
+}
+
+TEST_F(DemoDatabase, ResettlementRowsCarryTheirMarkerBesideTheFirstSettlement)
+{
+    const TDatabase database(World(1000));
+    for (const char* table : {"NM_PRENO", "NM_ACUMU", "NM_CESAN", "NM_PRIMA", "NM_VACAC", "NM_BASES"}) {
+        SCOPED_TRACE(table);
+        const std::vector<std::string> markers = database.Column(
+            "SELECT DISTINCT OBS_ERVA FROM " + std::string(table) + " WHERE OBS_ERVA LIKE '%RELIQUIDACION%'");
+        EXPECT_EQ(markers, std::vector<std::string>{"RELIQUIDACION DEFINITIVA 01"});
+    }
+    // A re-settled contract was settled first, on the same date, in the same table.
+    for (const char* table : {"NM_PRENO", "NM_ACUMU"}) {
+        SCOPED_TRACE(table);
+        const std::string lines = table;
+        EXPECT_EQ(
+            database.Count("SELECT COUNT(*) FROM " + lines +
+                           " r WHERE r.OBS_ERVA = 'RELIQUIDACION DEFINITIVA 01' "
+                           "AND NOT EXISTS (SELECT 1 FROM " +
+                           lines +
+                           " f WHERE f.COD_EMPR = r.COD_EMPR AND "
+                           "f.COD_EMPL = r.COD_EMPL AND f.NRO_CONT = r.NRO_CONT AND f.FEC_ACUM = r.FEC_ACUM "
+                           "AND f.OBS_ERVA IS NOT 'RELIQUIDACION DEFINITIVA 01')"),
+            0);
+    }
+    EXPECT_EQ(database.Count("SELECT COUNT(*) FROM NM_CESAN WHERE TIP_CESA = 'R' AND "
+                             "OBS_ERVA IS NOT 'RELIQUIDACION DEFINITIVA 01'"),
+              0);
+}
+
+TEST_F(DemoDatabase, HoldsEveryCountryAndOneCompanyPerCustomerSwitch)
+{
+    const TDatabase database(World(10));
+    const std::string switchesOff =
+        "NOT EXISTS (SELECT 1 FROM GN_VCONF v WHERE v.COD_EMPR = e.COD_EMPR AND "
+        "v.COD_VARI IN ('V0000224', 'V0000144', 'V0000404') AND v.VAL_VARI = 'S')";
+    for (const int country : {1, 2, 6, 11, 12}) {
+        SCOPED_TRACE(country);
+        EXPECT_GE(database.Count("SELECT COUNT(*) FROM GN_EMPRE e WHERE e.PAI_EMPR = " +
+                                 std::to_string(country) + " AND " + switchesOff),
+                  1);
+    }
+    std::vector<std::string> companies;
+    for (const char* variable : {"V0000224", "V0000144", "V0000404"}) {
+        SCOPED_TRACE(variable);
+        const auto on = database.Column("SELECT v.COD_EMPR FROM GN_VCONF v JOIN GN_EMPRE e ON e.COD_EMPR = "
+                                        "v.COD_EMPR AND e.PAI_EMPR = v.COD_PAIS WHERE v.VAL_VARI = 'S' AND "
+                                        "v.COD_VARI = '" +
+                                        std::string(variable) + "'");
+        ASSERT_EQ(on.size(), 1u);
+        companies.push_back(on.front());
+    }
+    EXPECT_NE(companies[0], companies[1]);
+    EXPECT_NE(companies[1], companies[2]);
+    EXPECT_NE(companies[0], companies[2]);
+    // Every company answers the two general variables the report driver reads.
+    EXPECT_EQ(database.Count("SELECT COUNT(*) FROM GN_EMPRE e JOIN GN_VCONF v ON v.COD_EMPR = e.COD_EMPR AND "
+                             "v.COD_PAIS = e.PAI_EMPR WHERE v.COD_VARI IN ('V0000273', 'V0000437')"),
+              16);
+    // The program texts the documents print, numbers 1 to 5, in every company.
+    EXPECT_EQ(database.Count("SELECT COUNT(DISTINCT COD_EMPR || '-' || SEC_CUEN) FROM GN_TEXPR "
+                             "WHERE LOWER(COD_PROG) = 'vnmfespo' AND SEC_CUEN BETWEEN 1 AND 5"),
+              40);
+}
+
+TEST_F(DemoDatabase, UsersPasswordsVerify)
+{
+    const TDatabase database(World(10));
+    const auto users = database.Rows("SELECT COD_USUA, TIP_USUA, SAL_CLAV, HAS_CLAV, COD_EMPL FROM GN_USUAR "
+                                     "ORDER BY COD_USUA");
+    ASSERT_FALSE(users.empty());
+    std::map<std::string, std::string> types;
+    for (const auto& user : users) {
+        SCOPED_TRACE(user[0]);
+        types[user[0]] = user[1];
+        const QString salt = QString::fromStdString(user[2]);
+        const QString hash = QString::fromStdString(user[3]);
+        EXPECT_TRUE(appserver::PasswordMatches(Password, salt, hash));
+        EXPECT_FALSE(appserver::PasswordMatches(Password + QStringLiteral("x"), salt, hash));
+    }
+    EXPECT_EQ(types["ADMIN"], "A");
+    EXPECT_EQ(types["NOMINA"], "U");
+    // Every user with an employee code reviews contracts of a company that reviews its settlements.
+    EXPECT_EQ(database.Count("SELECT COUNT(*) FROM GN_USUAR u WHERE u.COD_EMPL IS NOT NULL AND NOT EXISTS "
+                             "(SELECT 1 FROM NM_MREVI r JOIN NM_PADEF d ON d.COD_EMPR = r.COD_EMPR AND "
+                             "d.ACT_REVI = 'S' JOIN NM_DMREV m ON m.COD_EMPR = r.COD_EMPR AND m.COD_EMPL = "
+                             "r.COD_EMPL AND m.NRO_CONT = r.NRO_CONT AND m.SEC_UENC = r.SEC_UENC "
+                             "WHERE r.COD_EMPL = u.COD_EMPL)"),
+              0);
+}
+
+TEST_F(DemoDatabase, EveryDateColumnHoldsMidnight)
+{
+    const TDatabase database(World(1000));
+    long long dates = 0;
+    for (const std::string& table : database.Tables())
+        for (const auto& column :
+             database.Rows("SELECT name FROM pragma_table_info('" + table + "') WHERE type = 'DATE'")) {
+            SCOPED_TRACE(table + "." + column[0]);
+            const std::string name = column[0];
+            EXPECT_EQ(database.Count("SELECT COUNT(*) FROM " + table + " WHERE " + name +
+                                     " IS NOT NULL AND " + name +
+                                     " NOT GLOB '[12][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] 00:00:00'"),
+                      0);
+            dates += database.Count("SELECT COUNT(" + name + ") FROM " + table);
+        }
+    EXPECT_GT(dates, 10000);
+}
+
+struct TRefusal {
+    const char* Name;
+    std::function<QString(const QDir&)> Target; // prepares the folder and answers the target path
+    db::TDemoOptions Options;
+    const char* Message;
+};
+
+TEST_F(DemoDatabase, RefusesWhatItCannotWriteAndLeavesNothingBehind)
+{
+    const std::vector<TRefusal> cases = {
+        {"existing file",
+         [](const QDir& folder) {
+             QFile file(folder.filePath(QStringLiteral("payroll.sqlite")));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("no tocar");
+             return file.fileName();
+         },
+         {10, 1, Password},
+         "ya existe"},
+        {"missing folder",
+         [](const QDir& folder) { return folder.filePath(QStringLiteral("no/hay/demo.sqlite")); },
+         {10, 1, Password},
+         "No existe la carpeta"},
+        {"no password",
+         [](const QDir& folder) { return folder.filePath(QStringLiteral("demo.sqlite")); },
+         {10, 1, QString()},
+         "contraseña"},
+        {"no employees",
+         [](const QDir& folder) { return folder.filePath(QStringLiteral("demo.sqlite")); },
+         {0, 1, Password},
+         "empleados"},
+    };
+    for (const TRefusal& refusal : cases) {
+        SCOPED_TRACE(refusal.Name);
+        QTemporaryDir temporary;
+        const QDir folder(temporary.path());
+        const QString target = refusal.Target(folder);
+        const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        try {
+            db::GenerateDemoDatabase(target, refusal.Options);
+            ADD_FAILURE() << "no exception";
+        } catch (const rtl::Exception& error) {
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(refusal.Message))) << error.what();
+        }
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        if (QFile::exists(target)) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("no tocar"));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/rtl/Variant.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace remote {
+
+// The server's side of one connection: a session that answers late-bound calls. Arguments are passed by
+// reference, as the application server's dispatch interface takes them: a method may change any of them
+// and the caller sees the changes. The integer is the method's own result (0 = success for most).
+// A failure of the call itself (an unknown method, a malformed argument list) raises rtl::Exception;
+// the transport carries its message back to the caller, who raises it again.
+class TServerSession {
+public:
+    virtual ~TServerSession() = default;
+    virtual std::int32_t Call(const QString& method, std::vector<rtl::Variant>& arguments) = 0;
+};
+
+// Makes one session per connection.
+class TSessionFactory {
+public:
+    virtual ~TSessionFactory() = default;
+    virtual std::unique_ptr<TServerSession> OpenSession() = 0;
+};
+
+// The client's side of one connection to one server session.
+class TConnection {
+public:
+    virtual ~TConnection() = default;
+    // Raises rtl::Exception when the server cannot be reached, the connection breaks or the call fails on
+    // the wire, and with the server's message when the call itself failed there.
+    virtual std::int32_t Call(const QString& method, std::vector<rtl::Variant>& arguments) = 0;
+};
+
+// A connection to a session of a server in this process. The factory is borrowed and must outlive it.
+std::unique_ptr<TConnection> ConnectInProcess(TSessionFactory& factory);
+
+} // namespace remote

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/remote/Session.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace remote {
+
+// A connection to one session of an application server over TCP. The connection is blocking and needs no
+// event loop; it belongs to the thread that opened it, and a call from another thread raises (a socket
+// cannot be shared between threads). A call waits for its answer as long as the server works on it, but
+// raises as soon as the connection breaks; after that every call raises at once, because a new connection
+// would be a new session without the login of this one. Raises rtl::Exception when the server cannot be
+// reached within connectTimeoutMs.
+std::unique_ptr<TConnection> ConnectTcp(const QString& host, quint16 port, int connectTimeoutMs = 5000);
+
+// Blocking helpers that both ends of a connection use. WriteAll answers false when the connection broke
+// before every byte went out; WaitForData waits without a time limit until bytes are ready to read and
+// answers false when the connection closed instead.
+bool WriteAll(QTcpSocket& socket, const QByteArray& bytes);
+bool WaitForData(QTcpSocket& socket);
+
+} // namespace remote

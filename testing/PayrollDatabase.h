@@ -1,0 +1,54 @@
+#pragma once
+
+// A payroll database in a temporary folder, created from the project's schema, with one user, for
+// tests of the application server and everything above it.
+
+#include "appserver/AppServer.h"
+#include "appserver/Passwords.h"
+#include "appserver/SqliteDatabase.h"
+#include "db/PayrollSchema.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace testing_support {
+
+inline const QString TestUser = QStringLiteral("ADMIN");
+inline const QString TestPassword = QStringLiteral("clave-de-prueba");
+
+class PayrollDatabase {
+public:
+    PayrollDatabase()
+    {
+        QDir(FDir.path()).mkpath(QStringLiteral("files"));
+        QDir(FDir.path()).mkpath(QStringLiteral("outbox"));
+        FDatabase = std::make_unique<appserver::TSqliteDatabase>(Path(), true);
+        FDatabase->ExecuteScript(db::PayrollSchema());
+        const QString salt = appserver::NewSalt();
+        Execute(QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV) "
+                               "VALUES (:U, 'Administrador', 'A', :H, :S)"),
+                {{QStringLiteral("U"), TestUser},
+                 {QStringLiteral("H"), appserver::PasswordHash(TestPassword, salt)},
+                 {QStringLiteral("S"), salt}});
+    }
+
+    QString Path() const { return FDir.filePath(QStringLiteral("payroll.sqlite")); }
+    QString FileRoot() const { return FDir.filePath(QStringLiteral("files")); }
+    QString Outbox() const { return FDir.filePath(QStringLiteral("outbox")); }
+    appserver::TServerOptions Options() const { return {Path(), FileRoot(), Outbox()}; }
+
+    // Runs one statement with named values.
+    int Execute(const QString& sql, const QHash<QString, rtl::Variant>& values = {})
+    {
+        return FDatabase->Execute(sql, [&](const QString& name) { return values.value(name); });
+    }
+    appserver::TSqliteDatabase& Database() { return *FDatabase; }
+
+private:
+    QTemporaryDir FDir;
+    std::unique_ptr<appserver::TSqliteDatabase> FDatabase;
+};
+
+} // namespace testing_support
