@@ -36,7 +36,7 @@ const QHash<QString, TMethodEntry>& Methods()
 } // namespace
 
 TServerSession::TServerSession(TAppServer& server, std::int64_t id)
-    : FServer(server), FId(id), FDatabase(std::make_unique<TSqliteDatabase>(server.Options().DatabasePath))
+    : FServer(server), FId(id), FDatabase(std::make_unique<data::TSqliteDatabase>(server.Options().DatabasePath))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appserver/SqliteDatabase.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/remote/Session.h"
 #include "platform/rtl/Variant.h"
 
@@ -47,7 +47,7 @@ public:
     std::int32_t Procesar(TArguments& arguments);
 
     TAppServer& Server() const { return FServer; }
-    TSqliteDatabase& Database() const { return *FDatabase; }
+    data::TSqliteDatabase& Database() const { return *FDatabase; }
 
 private:
     void RequireLogin(const QString& method) const;
@@ -68,7 +68,7 @@ private:
 
     TAppServer& FServer;
     std::int64_t FId;
-    std::unique_ptr<TSqliteDatabase> FDatabase;
+    std::unique_ptr<data::TSqliteDatabase> FDatabase;
     bool FLoggedIn = false;
     QString FUserCode;
     QString FUserType;

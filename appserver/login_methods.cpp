@@ -42,7 +42,7 @@ struct TStoredUser {
 
 // The user whose code, trimmed and upper-cased, is the one given; none when there is no such user or
 // the code is ambiguous.
-std::optional<TStoredUser> FindUser(const TSqliteDatabase& database, const QString& user)
+std::optional<TStoredUser> FindUser(const data::TSqliteDatabase& database, const QString& user)
 {
     const data::TDataPacket found =
         database.Query(QStringLiteral("SELECT COD_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV FROM GN_USUAR "

@@ -65,7 +65,7 @@ std::int32_t IntegerValue(const rtl::Variant& value, const QString& what)
 
 using TNamedValues = QHash<QString, rtl::Variant>;
 
-data::TDataPacket Query(TSqliteDatabase& database, const QString& sql, const TNamedValues& values)
+data::TDataPacket Query(data::TSqliteDatabase& database, const QString& sql, const TNamedValues& values)
 {
     return database.Query(sql, [&](const QString& name) { return values.value(name); });
 }
@@ -118,7 +118,7 @@ TDaysRequest DaysRequest(const rtl::Variant& input)
 //   4. the days worked are the period's days less the days not worked.
 // The two flags the module sends after the calendar ("N", "S") do not change the count.
 // Answers [days worked, days not worked].
-rtl::Variant DaysWorked(TSqliteDatabase& database, const rtl::Variant& input)
+rtl::Variant DaysWorked(data::TSqliteDatabase& database, const rtl::Variant& input)
 {
     const TDaysRequest request = DaysRequest(input);
     const data::TDataPacket contract =
@@ -163,7 +163,7 @@ rtl::Variant DaysWorked(TSqliteDatabase& database, const rtl::Variant& input)
 
 // The names of a place's levels, from the keys [country, department, municipality, locality]; trailing
 // keys may be left out or 0. Departments are stored with municipality 0, municipalities with locality 0.
-rtl::Variant PlaceNames(TSqliteDatabase& database, const rtl::Variant& input)
+rtl::Variant PlaceNames(data::TSqliteDatabase& database, const rtl::Variant& input)
 {
     const auto& keys = InputArray(
         input, 2, QStringLiteral("DiviPol espera el arreglo [país, departamento, municipio, localidad]"));

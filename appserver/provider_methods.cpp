@@ -88,7 +88,7 @@ QString ResolveDialect(const QString& sql)
 
 // [0] provider name, [1] command text, [2] parameter names, [3] their values, [4] out: the rows as a
 // binary data packet. Values bind by name, ignoring case, so every occurrence of a name takes its value;
-// a name without a value binds NULL. Only one read-only SELECT runs (TSqliteDatabase::Query refuses the
+// a name without a value binds NULL. Only one read-only SELECT runs (data::TSqliteDatabase::Query refuses the
 // rest); an empty command text asks for the provider's own query.
 std::int32_t TServerSession::AbrirProveedor(TArguments& arguments)
 {

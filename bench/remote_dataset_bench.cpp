@@ -3,7 +3,7 @@
 
 #include "appserver/AppServer.h"
 #include "appserver/Passwords.h"
-#include "appserver/SqliteDatabase.h"
+#include "platform/data/SqliteDatabase.h"
 #include "db/PayrollSchema.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
@@ -29,7 +29,7 @@ const QString Query = QStringLiteral(
 
 void CreateDatabase(const QString& path, const QString& password)
 {
-    appserver::TSqliteDatabase database(path, true);
+    data::TSqliteDatabase database(path, true);
     database.ExecuteScript(db::PayrollSchema());
     const QString salt = appserver::NewSalt();
     database.Execute(QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV) "
@@ -84,7 +84,7 @@ protected:
             packet.Rows.push_back({static_cast<std::int16_t>(sqlite3_column_int(statement, 0)),
                                    sqlite3_column_double(statement, 1), text(2),
                                    static_cast<std::int16_t>(sqlite3_column_int(statement, 3)),
-                                   rtl::Variant::FromDate(appserver::DbTextToDate(text(4))),
+                                   rtl::Variant::FromDate(data::DbTextToDate(text(4))),
                                    sqlite3_column_double(statement, 5), sqlite3_column_double(statement, 6),
                                    text(7)});
         }

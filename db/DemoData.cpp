@@ -1,6 +1,6 @@
 #include "db/DemoData.h"
 
-#include "appserver/SqliteDatabase.h"
+#include "platform/data/SqliteDatabase.h"
 #include "db/PayrollSchema.h"
 #include "db/demo_generator/DemoWorld.h"
 #include "platform/rtl/Exception.h"
@@ -54,7 +54,7 @@ void RemoveDatabase(const QString& file)
 
 void WriteWorld(const QString& file, const TDemoOptions& options)
 {
-    appserver::TSqliteDatabase database(file, true);
+    data::TSqliteDatabase database(file, true);
     // A rollback journal leaves one self-contained file to move; the server chooses its own mode later.
     database.ExecuteScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=-65536;"));
     database.ExecuteScript(QStringLiteral("BEGIN"));

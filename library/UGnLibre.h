@@ -7,9 +7,16 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
+
+class SDCOMConnection;
+class SDatabase;
+class SQuery;
 
 // Rounding modes of TDtmGnLibre::RedondearValor: half up, up, down.
 enum class TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
@@ -155,4 +162,116 @@ public:
     // variants; [Null, Null] when the ranges do not meet or a bound cannot be compared.
     static TArrayVar IntersecRangNum(const rtl::Variant& pVrRango1Izq, const rtl::Variant& pVrRango1Der,
                                      const rtl::Variant& pVrRango2Izq, const rtl::Variant& pVrRango2Der);
+
+    // ---- Run error list and remote clean-up ------------------------------------------------------------
+    //
+    // Each runner owns one module. Its run error list CdsRptErrores is reset and reported from the GUI
+    // thread while no worker is alive; appends may come from worker threads and are serialised by the
+    // module's own lock. Rows are shown by a memo that interprets HTML tags, so the code and the message are
+    // escaped: only the module's own "<b>" markup is ever markup.
+
+    TDtmGnLibre();
+    ~TDtmGnLibre();
+    TDtmGnLibre(const TDtmGnLibre&) = delete;
+    TDtmGnLibre& operator=(const TDtmGnLibre&) = delete;
+
+    // Set by the runner before the report.
+    std::int16_t gSmCodigoEmpresa = 0;
+    QString gStCodUsua;
+    QString gStCodProg;
+    QString gStTituloRpt;
+    QString gStRptDefinicion;
+    // An error row was recorded since the last InicLog; atomic because workers set it.
+    std::atomic<bool> gBoIndErro = false;
+
+    // The run error list: one text field TXT_ERRO of 1024 characters; null until the first InicLog.
+    data::TClientDataSet* CdsRptErrores() const { return FCdsRptErrores.get(); }
+
+    // Starts a run: the cache goes off, gBoIndErro False, the list is created when needed and emptied.
+    void InicLog();
+    // Appends "<b>" + code + ":</b>  " + message. The code is written as a whole number when it converts to
+    // one (an Empty code is 0), otherwise as its text (a Null code gives none). gBoIndErro is set first, so
+    // it stays set when the append fails.
+    void GrabarLogCli(const rtl::Variant& pVaCodigo, const QString& pStMenErro);
+    // Appends the message alone; safe to call from worker threads.
+    void GrabarLogQ2Cli(const QString& pStMenErro);
+
+    // The error report's variables gStCodUsua, gStNomProg, gStTituloReporte and gStRptDefinicion (names
+    // compared exactly); false, with Value untouched, for any other name.
+    bool RptErroresGetValue(const QString& VarName, rtl::Variant& Value) const;
+
+    // Delete the session's rows of GN_DLOGE then GN_LOGPR, and of GN_RGPRO then GN_TOTRG, through the
+    // server's EjecutarSQL. A refusal (answer 1) raises rtl::Exception with the step's message and the
+    // server's error text; the second statement runs only after the first succeeded.
+    static void LimpiarLogErrores(SDCOMConnection& pDcomCnction, std::int16_t pSmCodEmpr,
+                                  std::int32_t pInSessionID, const QString& pStCodUsua,
+                                  const QString& pStCodProg);
+    static void LimpiarRegistroProc(SDCOMConnection& pDcomCnction, std::int16_t pSmCodEmpr,
+                                    std::int32_t pInSessionID, const QString& pStCodUsua,
+                                    const QString& pStCodProg);
+
+    // ---- Database log services ---------------------------------------------------------------------------
+    //
+    // Direct writes to the run error log table GN_DLOGE on a borrowed connection, one row per company,
+    // session, user, program and thread; with the cache on, rows are kept in memory and sent in batches.
+
+    rtl::TDateTime gDtFecProc = 0;
+    std::int32_t gInRmtLogP = 0;
+    std::int32_t gInRmtThrd = 0;
+
+    // Resets the list, then binds the log queries to pDataBase. The program code is pStNomProg, else the
+    // executable's name; raises when both are blank. pStSqlQbe is not used.
+    void InicLog(const QString& pStNomProg, std::int16_t pSmCodigoEmpresa, std::int32_t pInSessionID,
+                 SDatabase* pDataBase, const QString& pStCodUsua, rtl::TDateTime pDtFecProc,
+                 const QString& pStSqlQbe, std::int32_t pInThreadID);
+    // InicLog, with the writes going through the cache.
+    void InicLogCache(const QString& pStNomProg, std::int16_t pSmCodigoEmpresa, std::int32_t pInSessionID,
+                      SDatabase* pDataBase, const QString& pStCodUsua, rtl::TDateTime pDtFecProc,
+                      const QString& pStSqlQbe, std::int32_t pInThreadID);
+    // One message into GN_DLOGE, in the code form or as it is; a failing direct write raises with
+    // "Error GrabarLog: " in front.
+    void GrabarLog(const rtl::Variant& pVaCodigo, const QString& pStMenErro);
+    void GrabarLogQ2(const QString& pStMenErro);
+    // Sends the pending cached rows in one transaction; a failure rolls it back and keeps them pending.
+    void AplicarLogCache();
+    // Rows of the cache not yet sent.
+    int PendientesLogCache() const;
+
+    // The next number of the sequence [company, table, column] kept in GN_CORMT.
+    std::int32_t GenerarRMT(const rtl::Variant& pDataIn);
+    // Appends the TEX_EROR texts of an XML data packet to the run error list.
+    void CopiarErrores(const QString& pStErrores);
+
+    // folder + name + "_" + 001.. + extension, the first that does not exist (or, with pBoUseExist, that is
+    // not in use).
+    static QString GenerarSecuenciaArchivo(const QString& pStFileName, bool pBoUseExist);
+    // True when the file exists and cannot be opened for reading and writing.
+    static bool ArchivoenUso(const QString& pStFileName);
+    // Key "MSSQL" of section "VERSION" of Version/textos.ini under the suite's root; 65 by default.
+    static int VersionMSSQL();
+    // The session settings the driver needs after the connection opens.
+    static void DBGnLibreAfterConnect(SDatabase& pDataBase);
+
+private:
+    // Removes the driver prefixes that database errors carry ("[ODBC]", "[SQL Server]", "dbo.", ...).
+    static QString LimpiarMensajeError(const QString& pStMensaje);
+    // Appends one finished row to the list under the lock.
+    void AgregarFilaError(const QString& pStFila);
+
+    // The row texts, escaped for the report's HTML memo; CortarFila never splits an entity.
+    static QString EscaparHtml(const QString& pStTexto);
+    static QString FilaConCodigo(const rtl::Variant& pVaCodigo, const QString& pStMenErro);
+    static QString CortarFila(const QString& pStFila);
+    void EscribirLog(const QString& pStTexto, const QString& pStTextoInsercion);
+    void EscribirLogCache(const QString& pStTexto);
+    void AsignarClaveLog(SQuery& pQuery) const;
+    void EnlazarConsultas(SDatabase* pDataBase);
+
+    bool gBoCacheLogErrores = false;
+    std::unique_ptr<data::TClientDataSet> FCdsRptErrores;
+    std::mutex FLockErrores;
+
+    SDatabase* FBaseLog = nullptr; // borrowed
+    std::unique_ptr<SQuery> QryGnProgr, QryGnDlogeCount, QryGnDlogeIns, QryUpdGnDloge, QryInsGnDlogeCache,
+        QryTemporal;
 };

@@ -5,7 +5,7 @@
 
 #include "appserver/AppServer.h"
 #include "appserver/Passwords.h"
-#include "appserver/SqliteDatabase.h"
+#include "platform/data/SqliteDatabase.h"
 #include "db/PayrollSchema.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ public:
     {
         QDir(FDir.path()).mkpath(QStringLiteral("files"));
         QDir(FDir.path()).mkpath(QStringLiteral("outbox"));
-        FDatabase = std::make_unique<appserver::TSqliteDatabase>(Path(), true);
+        FDatabase = std::make_unique<data::TSqliteDatabase>(Path(), true);
         FDatabase->ExecuteScript(db::PayrollSchema());
         const QString salt = appserver::NewSalt();
         Execute(QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV) "
@@ -44,11 +44,11 @@ public:
     {
         return FDatabase->Execute(sql, [&](const QString& name) { return values.value(name); });
     }
-    appserver::TSqliteDatabase& Database() { return *FDatabase; }
+    data::TSqliteDatabase& Database() { return *FDatabase; }
 
 private:
     QTemporaryDir FDir;
-    std::unique_ptr<appserver::TSqliteDatabase> FDatabase;
+    std::unique_ptr<data::TSqliteDatabase> FDatabase;
 };
 
 } // namespace testing_support

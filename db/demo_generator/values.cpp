@@ -1,4 +1,4 @@
-#include "appserver/SqliteDatabase.h"
+#include "platform/data/SqliteDatabase.h"
 #include "db/demo_generator/DemoWorld.h"
 #include "platform/rtl/DateTime.h"
 
@@ -30,7 +30,7 @@ TValue::TValue(const QDate& date)
     if (!date.isValid())
         return;
     FKind = TKind::Text;
-    FText = appserver::DateToDbText(rtl::FromQDate(date)).toUtf8();
+    FText = data::DateToDbText(rtl::FromQDate(date)).toUtf8();
 }
 
 TValue::TValue(const QDateTime& dateTime)
@@ -38,7 +38,7 @@ TValue::TValue(const QDateTime& dateTime)
     if (!dateTime.isValid())
         return;
     FKind = TKind::Text;
-    FText = appserver::DateToDbText(rtl::FromQDateTime(dateTime)).toUtf8();
+    FText = data::DateToDbText(rtl::FromQDateTime(dateTime)).toUtf8();
 }
 
 int DaysBetween(QChar calendar, const QDate& first, const QDate& last)

@@ -1,16 +1,14 @@
-#include "appserver/SqliteDatabase.h"
+#include "platform/data/SqliteDatabase.h"
 
 #include "platform/rtl/Exception.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <optional>
+#include <sqlite3.h>
 
-namespace appserver {
+namespace data {
 namespace {
 
 // Finalizes a statement when it goes out of scope.
@@ -231,6 +229,17 @@ sqlite3_stmt* PrepareOne(sqlite3* handle, const QString& sql, bool readOnly)
     return statement;
 }
 
+// Oracle's CHR, which the "ORA" dialect of the suite's SQL uses to write line breaks.
+void OracleChr(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QByteArray text = QString(QChar(static_cast<char16_t>(sqlite3_value_int(arguments[0])))).toUtf8();
+    sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 QString DateToDbText(rtl::TDateTime value)
@@ -260,6 +269,8 @@ TSqliteDatabase::TSqliteDatabase(const QString& path, bool create)
         throw rtl::Exception(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(path, reason));
     }
     sqlite3_busy_timeout(FHandle, 5000);
+    sqlite3_create_function(FHandle, "CHR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, OracleChr,
+                            nullptr, nullptr);
     ExecuteScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=OFF;"));
 }
 
@@ -384,4 +395,4 @@ int TSqliteDatabase::Execute(const QString& sql, const TParamValues& values)
     return sqlite3_changes(FHandle);
 }
 
-} // namespace appserver
+} // namespace data

@@ -1,4 +1,4 @@
-#include "appserver/SqliteDatabase.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/rtl/Exception.h"
 #include "testing/QtPrinters.h"
 
@@ -14,11 +14,11 @@
 
 namespace {
 
-using appserver::TSqliteDatabase;
+using data::TSqliteDatabase;
 using data::TFieldType;
 using rtl::Variant;
 
-appserver::TParamValues NoValues()
+data::TParamValues NoValues()
 {
     return [](const QString&) { return Variant(); };
 }
@@ -37,11 +37,11 @@ TEST(DbDateText, OneFormBothWays)
 {
     const rtl::TDateTime day = rtl::EncodeDate(2024, 2, 29);
     const rtl::TDateTime moment = day + rtl::EncodeTime(7, 5, 9, 0);
-    EXPECT_EQ(appserver::DateToDbText(day), QStringLiteral("2024-02-29 00:00:00"));
-    EXPECT_EQ(appserver::DateToDbText(moment), QStringLiteral("2024-02-29 07:05:09"));
-    EXPECT_EQ(appserver::DateToDbText(rtl::EncodeDate(1899, 12, 30)), QStringLiteral("1899-12-30 00:00:00"));
-    EXPECT_DOUBLE_EQ(appserver::DbTextToDate(QStringLiteral("2024-02-29 07:05:09")), moment);
-    EXPECT_DOUBLE_EQ(appserver::DbTextToDate(QStringLiteral("2024-02-29")), day);
+    EXPECT_EQ(data::DateToDbText(day), QStringLiteral("2024-02-29 00:00:00"));
+    EXPECT_EQ(data::DateToDbText(moment), QStringLiteral("2024-02-29 07:05:09"));
+    EXPECT_EQ(data::DateToDbText(rtl::EncodeDate(1899, 12, 30)), QStringLiteral("1899-12-30 00:00:00"));
+    EXPECT_DOUBLE_EQ(data::DbTextToDate(QStringLiteral("2024-02-29 07:05:09")), moment);
+    EXPECT_DOUBLE_EQ(data::DbTextToDate(QStringLiteral("2024-02-29")), day);
 }
 
 TEST(DbDateText, AnyOtherFormRaises)
@@ -51,7 +51,7 @@ TEST(DbDateText, AnyOtherFormRaises)
                                 QStringLiteral("2024-02-29 24:00:00"), QStringLiteral("2024-02-29 00:00"),
                                 QStringLiteral(" 2024-02-29"), QString()}) {
         SCOPED_TRACE(text.toStdString());
-        EXPECT_THROW(appserver::DbTextToDate(text), rtl::Exception);
+        EXPECT_THROW(data::DbTextToDate(text), rtl::Exception);
     }
 }
 

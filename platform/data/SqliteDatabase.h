@@ -12,7 +12,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace appserver {
+namespace data {
 
 // Dates are stored in one form only, so that an equality on a date column can never miss.
 QString DateToDbText(rtl::TDateTime value);
@@ -55,4 +55,4 @@ private:
     sqlite3* FHandle = nullptr;
 };
 
-} // namespace appserver
+} // namespace data
