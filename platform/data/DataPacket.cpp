@@ -25,19 +25,17 @@
 
 #include "platform/data/DataPacket.h"
 
+#include "platform/rtl/ByteCodec.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <QtEndian>
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -136,17 +134,6 @@ void CheckShape(const TDataPacket& packet)
                     .arg(packet.Fields.size()));
 }
 
-// UTF-8 read strictly: invalid bytes are a fault, not replacement characters, and a leading BOM is text.
-std::optional<QString> FromUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
-
 // ---- binary form ----
 
 const QByteArray BinaryMagic = QByteArrayLiteral("VXDP");
@@ -154,140 +141,15 @@ constexpr std::uint16_t BinaryVersion = 1;
 constexpr std::uint8_t RequiredFlag = 1;
 constexpr std::uint8_t ReadOnlyFlag = 2;
 
+const QString BinaryWriteFaultPrefix = QStringLiteral("No se puede codificar el paquete de datos binario: ");
+const rtl::ByteFaultWording BinaryReadWording{QStringLiteral("El paquete de datos binario no es válido: ")};
+
 std::size_t NullBitmapSize(std::size_t fieldCount)
 {
     return (fieldCount + 7) / 8;
 }
 
-class BinaryWriter {
-public:
-    template <class T> void Number(T value)
-    {
-        char buffer[sizeof(T)];
-        qToLittleEndian(value, buffer);
-        FBytes.append(buffer, sizeof buffer);
-    }
-    void Double(double value) { Number(std::bit_cast<std::uint64_t>(value)); }
-    void Raw(const QByteArray& bytes) { FBytes.append(bytes); }
-    void Bytes(const QByteArray& bytes)
-    {
-        if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
-            throw rtl::Exception(QStringLiteral("Un valor es demasiado grande para un paquete de datos"));
-        Number(static_cast<std::uint32_t>(bytes.size()));
-        FBytes.append(bytes);
-    }
-    void Text(const QString& text) { Bytes(text.toUtf8()); }
-
-    const QByteArray& Result() const { return FBytes; }
-
-private:
-    QByteArray FBytes;
-};
-
-[[noreturn]] void BinaryFault(const QString& detail)
-{
-    throw rtl::Exception(QStringLiteral("El paquete de datos binario no es válido: %1").arg(detail));
-}
-
-class BinaryReader {
-public:
-    explicit BinaryReader(const QByteArray& bytes) : FBytes(bytes) {}
-
-    qsizetype Remaining() const { return FBytes.size() - FPosition; }
-
-    const char* Take(std::uint64_t count)
-    {
-        if (count > static_cast<std::uint64_t>(Remaining()))
-            BinaryFault(QStringLiteral("está incompleto o tiene una longitud dañada"));
-        const char* start = FBytes.constData() + FPosition;
-        FPosition += static_cast<qsizetype>(count);
-        return start;
-    }
-    template <class T> T Number() { return qFromLittleEndian<T>(Take(sizeof(T))); }
-    double Double() { return std::bit_cast<double>(Number<std::uint64_t>()); }
-    QByteArray Bytes()
-    {
-        const auto size = Number<std::uint32_t>();
-        return QByteArray(Take(size), static_cast<qsizetype>(size));
-    }
-    QString Text()
-    {
-        const std::optional<QString> text = FromUtf8(Bytes());
-        if (!text)
-            BinaryFault(QStringLiteral("contiene texto UTF-8 inválido"));
-        return *text;
-    }
-    // A count of items that take at least itemSize bytes each, checked against what remains.
-    std::uint32_t Count(std::size_t itemSize)
-    {
-        const auto count = Number<std::uint32_t>();
-        if (static_cast<std::uint64_t>(count) * itemSize > static_cast<std::uint64_t>(Remaining()))
-            BinaryFault(QStringLiteral("declara %1 elementos que no caben en sus bytes").arg(count));
-        return count;
-    }
-
-private:
-    const QByteArray& FBytes;
-    qsizetype FPosition = 0;
-};
-
-void WriteValue(BinaryWriter& writer, const rtl::Variant& value)
-{
-    switch (value.Type()) {
-    case rtl::VarType::SmallInt:
-        return writer.Number(static_cast<std::int16_t>(value.ToInteger()));
-    case rtl::VarType::Integer:
-        return writer.Number(value.ToInteger());
-    case rtl::VarType::Double:
-        return writer.Double(value.ToDouble());
-    case rtl::VarType::Currency:
-        return writer.Number(value.ToCurrency().Scaled);
-    case rtl::VarType::Date:
-        return writer.Double(value.ToDateTime());
-    case rtl::VarType::String:
-        return writer.Text(value.ToString());
-    case rtl::VarType::Boolean:
-        return writer.Number(static_cast<std::uint8_t>(value.ToBoolean() ? 1 : 0));
-    case rtl::VarType::Byte:
-        return writer.Number(static_cast<std::uint8_t>(value.ToInteger()));
-    case rtl::VarType::ByteArray:
-        return writer.Bytes(value.ToByteArray());
-    default: // StoredValue lets no other kind through
-        return;
-    }
-}
-
-rtl::Variant ReadValue(BinaryReader& reader, rtl::VarType kind)
-{
-    switch (kind) {
-    case rtl::VarType::SmallInt:
-        return reader.Number<std::int16_t>();
-    case rtl::VarType::Integer:
-        return reader.Number<std::int32_t>();
-    case rtl::VarType::Double:
-        return reader.Double();
-    case rtl::VarType::Currency:
-        return rtl::Currency{reader.Number<std::int64_t>()};
-    case rtl::VarType::Date:
-        return rtl::Variant::FromDate(reader.Double());
-    case rtl::VarType::String:
-        return reader.Text();
-    case rtl::VarType::Boolean: {
-        const auto flag = reader.Number<std::uint8_t>();
-        if (flag > 1)
-            BinaryFault(QStringLiteral("un valor lógico vale %1").arg(flag));
-        return flag == 1;
-    }
-    case rtl::VarType::Byte:
-        return reader.Number<std::uint8_t>();
-    case rtl::VarType::ByteArray:
-        return reader.Bytes();
-    default:
-        BinaryFault(QStringLiteral("un valor es de un tipo que no se conoce"));
-    }
-}
-
-void WriteFieldDef(BinaryWriter& writer, const TFieldDef& field)
+void WriteFieldDef(rtl::ByteWriter& writer, const TFieldDef& field)
 {
     writer.Text(field.Name);
     writer.Number(InfoOf(field.DataType).Code);
@@ -296,7 +158,7 @@ void WriteFieldDef(BinaryWriter& writer, const TFieldDef& field)
         static_cast<std::uint8_t>((field.Required ? RequiredFlag : 0) | (field.ReadOnly ? ReadOnlyFlag : 0)));
 }
 
-TFieldDef ReadFieldDef(BinaryReader& reader)
+TFieldDef ReadFieldDef(rtl::ByteReader& reader)
 {
     TFieldDef field;
     field.Name = reader.Text();
@@ -304,20 +166,20 @@ TFieldDef ReadFieldDef(BinaryReader& reader)
     const FieldTypeInfo* info =
         FindIn(FieldTypes, [code](const FieldTypeInfo& entry) { return entry.Code == code; });
     if (!info)
-        BinaryFault(
+        reader.Fail(
             QStringLiteral("el campo %1 es de un tipo que no se conoce (%2)").arg(field.Name).arg(code));
     field.DataType = info->Type;
     field.Size = reader.Number<std::int32_t>();
     const auto flags = reader.Number<std::uint8_t>();
     if (flags & ~(RequiredFlag | ReadOnlyFlag))
-        BinaryFault(
+        reader.Fail(
             QStringLiteral("el campo %1 tiene marcas que no se conocen (%2)").arg(field.Name).arg(flags));
     field.Required = flags & RequiredFlag;
     field.ReadOnly = flags & ReadOnlyFlag;
     return field;
 }
 
-void WriteRow(BinaryWriter& writer, const TFieldDefs& fields, const TRecordValues& row)
+void WriteRow(rtl::ByteWriter& writer, const TFieldDefs& fields, const TRecordValues& row)
 {
     TRecordValues stored;
     stored.reserve(fields.size());
@@ -334,21 +196,21 @@ void WriteRow(BinaryWriter& writer, const TFieldDefs& fields, const TRecordValue
             continue;
         if (fields[i].DataType == TFieldType::ftUnknown)
             writer.Number(FindKind(stored[i].Type())->Code);
-        WriteValue(writer, stored[i]);
+        rtl::WriteScalarValue(writer, stored[i]);
     }
 }
 
-rtl::VarType ReadKindCode(BinaryReader& reader)
+rtl::VarType ReadKindCode(rtl::ByteReader& reader)
 {
     const auto code = reader.Number<std::uint8_t>();
     const ValueKindInfo* info =
         FindIn(ValueKinds, [code](const ValueKindInfo& entry) { return entry.Code == code; });
     if (!info)
-        BinaryFault(QStringLiteral("un valor es de un tipo que no se conoce (%1)").arg(code));
+        reader.Fail(QStringLiteral("un valor es de un tipo que no se conoce (%1)").arg(code));
     return info->Kind;
 }
 
-TRecordValues ReadRow(BinaryReader& reader, const TFieldDefs& fields)
+TRecordValues ReadRow(rtl::ByteReader& reader, const TFieldDefs& fields)
 {
     const auto* nulls = reinterpret_cast<const std::uint8_t*>(reader.Take(NullBitmapSize(fields.size())));
     TRecordValues row;
@@ -361,7 +223,7 @@ TRecordValues ReadRow(BinaryReader& reader, const TFieldDefs& fields)
         const TFieldDef& field = fields[i];
         const rtl::VarType kind =
             field.DataType == TFieldType::ftUnknown ? ReadKindCode(reader) : InfoOf(field.DataType).Kind;
-        row.push_back(StoredValue(ReadValue(reader, kind), field));
+        row.push_back(StoredValue(rtl::ReadScalarValue(reader, kind), field));
     }
     return row;
 }
@@ -563,7 +425,7 @@ std::optional<rtl::Variant> ParseText(QStringView text, rtl::VarType kind, TFiel
         if (type != TFieldType::ftMemo)
             return rtl::Variant(text.toString());
         const std::optional<QByteArray> bytes = ParseBase64(text);
-        return bytes ? IfRead(FromUtf8(*bytes)) : std::nullopt;
+        return bytes ? IfRead(rtl::DecodeUtf8Strict(*bytes)) : std::nullopt;
     }
     case rtl::VarType::Boolean: {
         const bool isTrue = text.compare(u"TRUE", Qt::CaseInsensitive) == 0;
@@ -757,13 +619,13 @@ private:
 QByteArray PacketToBinary(const TDataPacket& packet)
 {
     CheckShape(packet);
-    BinaryWriter writer;
+    rtl::ByteWriter writer(BinaryWriteFaultPrefix);
     writer.Raw(BinaryMagic);
     writer.Number(BinaryVersion);
-    writer.Number(static_cast<std::uint32_t>(packet.Fields.size()));
+    writer.Count(packet.Fields.size());
     for (const TFieldDef& field : packet.Fields)
         WriteFieldDef(writer, field);
-    writer.Number(static_cast<std::uint32_t>(packet.Rows.size()));
+    writer.Count(packet.Rows.size());
     for (const TRecordValues& row : packet.Rows)
         WriteRow(writer, packet.Fields, row);
     return writer.Result();
@@ -773,10 +635,10 @@ TDataPacket PacketFromBinary(const QByteArray& bytes)
 {
     if (!bytes.startsWith(BinaryMagic))
         throw rtl::Exception(QStringLiteral("Los datos recibidos no son un paquete de datos binario"));
-    BinaryReader reader(bytes);
+    rtl::ByteReader reader(bytes, 0, BinaryReadWording);
     reader.Take(static_cast<std::uint64_t>(BinaryMagic.size()));
     if (const auto version = reader.Number<std::uint16_t>(); version != BinaryVersion)
-        BinaryFault(QStringLiteral("su versión (%1) no se conoce").arg(version));
+        reader.Fail(QStringLiteral("su versión (%1) no se conoce").arg(version));
 
     // The smallest field: an empty name, type, size and flags.
     constexpr std::size_t MinFieldSize = sizeof(std::uint32_t) + 1 + sizeof(std::int32_t) + 1;
@@ -792,7 +654,7 @@ TDataPacket PacketFromBinary(const QByteArray& bytes)
     for (std::uint32_t i = 0; i < rowCount; ++i)
         packet.Rows.push_back(ReadRow(reader, packet.Fields));
     if (reader.Remaining() != 0)
-        BinaryFault(QStringLiteral("sobran %1 bytes tras la última fila").arg(reader.Remaining()));
+        reader.Fail(QStringLiteral("sobran %1 bytes tras la última fila").arg(reader.Remaining()));
     return packet;
 }
 

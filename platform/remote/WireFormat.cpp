@@ -35,15 +35,12 @@
 
 #include "platform/remote/WireFormat.h"
 
+#include "platform/rtl/ByteCodec.h"
 #include "platform/rtl/Exception.h"
 
-#include <QStringDecoder>
-#include <QStringView>
 #include <QtEndian>
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <limits>
 
 namespace remote {
 namespace {
@@ -78,226 +75,100 @@ const QByteArray CallMagic = QByteArrayLiteral("VXRC");
 const QByteArray AnswerMagic = QByteArrayLiteral("VXRA");
 constexpr std::uint16_t FormatVersion = 1;
 
+const QString WriteFaultPrefix = QStringLiteral("No se puede codificar el valor para la llamada remota: ");
+const rtl::ByteFaultWording ReadWording{QStringLiteral("Los datos de la llamada remota no son válidos: "),
+                                        true};
+
 // ---- writing ----
 
-[[noreturn]] void WriteFault(const QString& detail)
-{
-    throw rtl::Exception(
-        QStringLiteral("No se puede codificar el valor para la llamada remota: %1").arg(detail));
-}
+void AppendVariant(rtl::ByteWriter& out, const rtl::Variant& value, int depth);
 
-template <class T> void AppendNumber(QByteArray& out, T value)
-{
-    char buffer[sizeof(T)];
-    qToLittleEndian(value, buffer);
-    out.append(buffer, sizeof buffer);
-}
-
-void AppendDouble(QByteArray& out, double value)
-{
-    AppendNumber(out, std::bit_cast<std::uint64_t>(value));
-}
-
-void AppendCount(QByteArray& out, std::size_t count)
-{
-    if (count > std::numeric_limits<std::uint32_t>::max())
-        WriteFault(QStringLiteral("un valor de %1 elementos es demasiado grande").arg(count));
-    AppendNumber(out, static_cast<std::uint32_t>(count));
-}
-
-void AppendBytes(QByteArray& out, const QByteArray& bytes)
-{
-    AppendCount(out, static_cast<std::size_t>(bytes.size()));
-    out.append(bytes);
-}
-
-void AppendText(QByteArray& out, const QString& text)
-{
-    // A lone surrogate has no UTF-8 form; sending a replacement character instead would change the text.
-    if (!QStringView(text).isValidUtf16())
-        WriteFault(QStringLiteral("un texto contiene caracteres UTF-16 inválidos"));
-    AppendBytes(out, text.toUtf8());
-}
-
-void AppendVariant(QByteArray& out, const rtl::Variant& value, int depth);
-
-void AppendArray(QByteArray& out, const std::vector<rtl::Variant>& elements, int depth)
+void AppendArray(rtl::ByteWriter& out, const std::vector<rtl::Variant>& elements, int depth)
 {
     if (depth > MaxArrayDepth)
-        WriteFault(QStringLiteral("anida más de %1 arreglos").arg(MaxArrayDepth));
-    AppendCount(out, elements.size());
+        out.Fail(QStringLiteral("anida más de %1 arreglos").arg(MaxArrayDepth));
+    out.Count(elements.size());
     for (const rtl::Variant& element : elements)
         AppendVariant(out, element, depth);
 }
 
 // depth is the number of arrays that enclose the value.
-void AppendVariant(QByteArray& out, const rtl::Variant& value, int depth)
+void AppendVariant(rtl::ByteWriter& out, const rtl::Variant& value, int depth)
 {
-    out.append(static_cast<char>(CodeOf(value.Type())));
+    out.Number(CodeOf(value.Type()));
     switch (value.Type()) {
     case rtl::VarType::Empty:
     case rtl::VarType::Null:
         return;
-    case rtl::VarType::SmallInt:
-        return AppendNumber(out, static_cast<std::int16_t>(value.ToInteger()));
-    case rtl::VarType::Integer:
-        return AppendNumber(out, value.ToInteger());
-    case rtl::VarType::Double:
-        return AppendDouble(out, value.ToDouble());
-    case rtl::VarType::Currency:
-        return AppendNumber(out, value.ToCurrency().Scaled);
-    case rtl::VarType::Date:
-        return AppendDouble(out, value.ToDateTime());
-    case rtl::VarType::String:
-        return AppendText(out, value.ToString());
-    case rtl::VarType::Boolean:
-        return AppendNumber(out, static_cast<std::uint8_t>(value.ToBoolean() ? 1 : 0));
-    case rtl::VarType::Byte:
-        return AppendNumber(out, static_cast<std::uint8_t>(value.ToInteger()));
-    case rtl::VarType::ByteArray:
-        return AppendBytes(out, value.ToByteArray());
     case rtl::VarType::Array:
         return AppendArray(out, value.Elements(), depth + 1);
+    default:
+        return rtl::WriteScalarValue(out, value);
     }
 }
 
-void AppendArguments(QByteArray& out, const std::vector<rtl::Variant>& arguments)
+void AppendArguments(rtl::ByteWriter& out, const std::vector<rtl::Variant>& arguments)
 {
     AppendArray(out, arguments, 0);
 }
 
-void AppendHeader(QByteArray& out, const QByteArray& magic)
+void AppendHeader(rtl::ByteWriter& out, const QByteArray& magic)
 {
-    out.append(magic);
-    AppendNumber(out, FormatVersion);
+    out.Raw(magic);
+    out.Number(FormatVersion);
 }
 
 // ---- reading ----
 
-[[noreturn]] void ReadFault(const QString& detail)
+void ExpectMagic(rtl::ByteReader& reader, const QByteArray& magic, const QString& what)
 {
-    throw rtl::Exception(QStringLiteral("Los datos de la llamada remota no son válidos: %1").arg(detail));
+    if (!reader.Rest().startsWith(magic))
+        reader.Fail(QStringLiteral("no empiezan como %1").arg(what));
+    reader.Take(static_cast<std::uint64_t>(magic.size()));
+    const auto version = reader.Number<std::uint16_t>();
+    if (version != FormatVersion)
+        reader.Fail(QStringLiteral("son de la versión %1 del formato, que no se conoce").arg(version));
 }
 
-// UTF-8 read strictly: invalid bytes are a fault, not replacement characters, and a leading BOM is text.
-QString DecodeUtf8(QByteArrayView bytes)
+void ExpectEnd(const rtl::ByteReader& reader)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        ReadFault(QStringLiteral("contienen texto UTF-8 inválido"));
-    return text;
+    if (reader.Remaining() > 0)
+        reader.Fail(QStringLiteral("tienen %1 bytes de más al final").arg(reader.Remaining()));
 }
 
-class Reader {
-public:
-    Reader(const QByteArray& bytes, qsizetype position) : FBytes(bytes), FPosition(position) {}
+rtl::Variant ReadValue(rtl::ByteReader& reader, int depth);
 
-    qsizetype Position() const { return FPosition; }
-    qsizetype Remaining() const { return FBytes.size() - FPosition; }
-
-    const char* Take(std::uint64_t count)
-    {
-        if (count > static_cast<std::uint64_t>(Remaining()))
-            ReadFault(QStringLiteral("están incompletos o tienen una longitud dañada"));
-        const char* start = FBytes.constData() + FPosition;
-        FPosition += static_cast<qsizetype>(count);
-        return start;
-    }
-    template <class T> T Number() { return qFromLittleEndian<T>(Take(sizeof(T))); }
-    double Double() { return std::bit_cast<double>(Number<std::uint64_t>()); }
-    QByteArray Bytes()
-    {
-        const auto size = Number<std::uint32_t>();
-        return QByteArray(Take(size), static_cast<qsizetype>(size));
-    }
-    QString Text()
-    {
-        const auto size = Number<std::uint32_t>();
-        return DecodeUtf8(QByteArrayView(Take(size), static_cast<qsizetype>(size)));
-    }
-    // An element count; each element takes at least its kind byte.
-    std::uint32_t Count()
-    {
-        const auto count = Number<std::uint32_t>();
-        if (count > static_cast<std::uint64_t>(Remaining()))
-            ReadFault(QStringLiteral("declaran %1 elementos que no caben en sus bytes").arg(count));
-        return count;
-    }
-    void ExpectMagic(const QByteArray& magic, const QString& what)
-    {
-        if (!QByteArrayView(FBytes).sliced(FPosition).startsWith(magic))
-            ReadFault(QStringLiteral("no empiezan como %1").arg(what));
-        Take(static_cast<std::uint64_t>(magic.size()));
-        const auto version = Number<std::uint16_t>();
-        if (version != FormatVersion)
-            ReadFault(QStringLiteral("son de la versión %1 del formato, que no se conoce").arg(version));
-    }
-    void ExpectEnd() const
-    {
-        if (Remaining() > 0)
-            ReadFault(QStringLiteral("tienen %1 bytes de más al final").arg(Remaining()));
-    }
-
-private:
-    const QByteArray& FBytes;
-    qsizetype FPosition;
-};
-
-rtl::Variant ReadValue(Reader& reader, int depth);
-
-std::vector<rtl::Variant> ReadArray(Reader& reader, int depth)
+std::vector<rtl::Variant> ReadArray(rtl::ByteReader& reader, int depth)
 {
     if (depth > MaxArrayDepth)
-        ReadFault(QStringLiteral("anidan más de %1 arreglos").arg(MaxArrayDepth));
-    const std::uint32_t count = reader.Count();
+        reader.Fail(QStringLiteral("anidan más de %1 arreglos").arg(MaxArrayDepth));
+    // Each element takes at least its kind byte.
+    const std::uint32_t count = reader.Count(1);
     std::vector<rtl::Variant> elements;
     for (std::uint32_t i = 0; i < count; ++i)
         elements.push_back(ReadValue(reader, depth));
     return elements;
 }
 
-rtl::Variant ReadValue(Reader& reader, int depth)
+rtl::Variant ReadValue(rtl::ByteReader& reader, int depth)
 {
     const auto code = reader.Number<std::uint8_t>();
     const KindCode* entry = FindCode(code);
     if (!entry)
-        ReadFault(QStringLiteral("un valor es de un tipo que no se conoce (código %1)").arg(code));
+        reader.Fail(QStringLiteral("un valor es de un tipo que no se conoce (código %1)").arg(code));
     switch (entry->Kind) {
     case rtl::VarType::Empty:
         return {};
     case rtl::VarType::Null:
         return rtl::Variant::Null();
-    case rtl::VarType::SmallInt:
-        return reader.Number<std::int16_t>();
-    case rtl::VarType::Integer:
-        return reader.Number<std::int32_t>();
-    case rtl::VarType::Double:
-        return reader.Double();
-    case rtl::VarType::Currency:
-        return rtl::Currency{reader.Number<std::int64_t>()};
-    case rtl::VarType::Date:
-        return rtl::Variant::FromDate(reader.Double());
-    case rtl::VarType::String:
-        return reader.Text();
-    case rtl::VarType::Boolean: {
-        const auto flag = reader.Number<std::uint8_t>();
-        if (flag > 1)
-            ReadFault(QStringLiteral("un valor lógico vale %1").arg(flag));
-        return flag == 1;
-    }
-    case rtl::VarType::Byte:
-        return reader.Number<std::uint8_t>();
-    case rtl::VarType::ByteArray:
-        return reader.Bytes();
     case rtl::VarType::Array:
         return ReadArray(reader, depth + 1);
+    default:
+        return rtl::ReadScalarValue(reader, entry->Kind);
     }
-    ReadFault(QStringLiteral("un valor es de un tipo que no se conoce (código %1)").arg(code));
 }
 
-std::vector<rtl::Variant> ReadArguments(Reader& reader)
+std::vector<rtl::Variant> ReadArguments(rtl::ByteReader& reader)
 {
     return ReadArray(reader, 0);
 }
@@ -307,16 +178,18 @@ std::vector<rtl::Variant> ReadArguments(Reader& reader)
 void WriteVariant(QByteArray& out, const rtl::Variant& value)
 {
     // Written apart first, so that a value refused half-way leaves out as it was.
-    QByteArray encoded;
+    rtl::ByteWriter encoded(WriteFaultPrefix);
     AppendVariant(encoded, value, 0);
-    out.append(encoded);
+    out.append(encoded.Result());
 }
 
 rtl::Variant ReadVariant(const QByteArray& in, qsizetype& position)
 {
     if (position < 0 || position > in.size())
-        ReadFault(QStringLiteral("la posición %1 está fuera de sus %2 bytes").arg(position).arg(in.size()));
-    Reader reader(in, position);
+        throw rtl::Exception(
+            ReadWording.Prefix +
+            QStringLiteral("la posición %1 está fuera de sus %2 bytes").arg(position).arg(in.size()));
+    rtl::ByteReader reader(in, position, ReadWording);
     rtl::Variant value = ReadValue(reader, 0);
     position = reader.Position();
     return value;
@@ -324,45 +197,45 @@ rtl::Variant ReadVariant(const QByteArray& in, qsizetype& position)
 
 QByteArray EncodeCall(const TRemoteCall& call)
 {
-    QByteArray out;
+    rtl::ByteWriter out(WriteFaultPrefix);
     AppendHeader(out, CallMagic);
-    AppendNumber(out, call.SessionId);
-    AppendText(out, call.Method);
+    out.Number(call.SessionId);
+    out.Text(call.Method);
     AppendArguments(out, call.Arguments);
-    return out;
+    return out.Result();
 }
 
 TRemoteCall DecodeCall(const QByteArray& bytes)
 {
-    Reader reader(bytes, 0);
-    reader.ExpectMagic(CallMagic, QStringLiteral("una llamada"));
+    rtl::ByteReader reader(bytes, 0, ReadWording);
+    ExpectMagic(reader, CallMagic, QStringLiteral("una llamada"));
     TRemoteCall call;
     call.SessionId = reader.Number<quint64>();
     call.Method = reader.Text();
     call.Arguments = ReadArguments(reader);
-    reader.ExpectEnd();
+    ExpectEnd(reader);
     return call;
 }
 
 QByteArray EncodeAnswer(const TRemoteAnswer& answer)
 {
-    QByteArray out;
+    rtl::ByteWriter out(WriteFaultPrefix);
     AppendHeader(out, AnswerMagic);
-    AppendNumber(out, answer.Result);
-    AppendText(out, answer.Error);
+    out.Number(answer.Result);
+    out.Text(answer.Error);
     AppendArguments(out, answer.Arguments);
-    return out;
+    return out.Result();
 }
 
 TRemoteAnswer DecodeAnswer(const QByteArray& bytes)
 {
-    Reader reader(bytes, 0);
-    reader.ExpectMagic(AnswerMagic, QStringLiteral("una respuesta"));
+    rtl::ByteReader reader(bytes, 0, ReadWording);
+    ExpectMagic(reader, AnswerMagic, QStringLiteral("una respuesta"));
     TRemoteAnswer answer;
     answer.Result = reader.Number<qint32>();
     answer.Error = reader.Text();
     answer.Arguments = ReadArguments(reader);
-    reader.ExpectEnd();
+    ExpectEnd(reader);
     return answer;
 }
 
@@ -374,7 +247,9 @@ QByteArray Frame(const QByteArray& payload)
                                  .arg(MaxFrameSize));
     QByteArray out;
     out.reserve(payload.size() + 4);
-    AppendNumber(out, static_cast<std::uint32_t>(payload.size()));
+    char header[sizeof(std::uint32_t)];
+    qToLittleEndian(static_cast<std::uint32_t>(payload.size()), header);
+    out.append(header, sizeof header);
     out.append(payload);
     return out;
 }
