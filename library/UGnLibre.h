@@ -5,6 +5,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <QChar>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class SClientDataSet;
 class SDCOMConnection;
 class SDatabase;
 class SQuery;
@@ -252,6 +254,49 @@ public:
     // The session settings the driver needs after the connection opens.
     static void DBGnLibreAfterConnect(SDatabase& pDataBase);
 
+    // ---- Error and flags text files -----------------------------------------------------------------------
+    //
+    // The error text file opens on the first GrabarTitulo, at gStArchivoErrores or, when that is blank, at
+    // Wrk/<program code>.err under the suite's root; the flags file opens in InicBanderas. Both are
+    // rewritten from the start when opened and every line is flushed as it is written.
+
+    QString gStArchivoErrores;
+    QFile gTxArcErro;
+    QFile gTxArcBand;
+    bool gBoArchivoAbierto = false;
+    bool gBoBanderasAbierto = false;
+    // The sequence request of the flag rows: [company, "GN_DLOGF", "RMT_FLAG"].
+    rtl::Variant gDataIB;
+
+    // Writes pStMenErro followed by one blank as a line of the error text file.
+    void GrabarTitulo(const QString& pStMenErro);
+    // Opens the flags file pStArchivoBanderas (creating its folder), binds the log queries to pDataBase and
+    // fills the program code (the executable's name when blank), the user (when blank) and the process date.
+    void InicBanderas(const QString& pStArchivoBanderas, SDatabase* pDataBase, const QString& pStCodUsua,
+                      rtl::TDateTime pDtFecProc);
+    // Writes pStMenBand as a line of the flags file and inserts it as a GN_DLOGF row numbered by GenerarRMT.
+    void GenerarBandera(const QString& pStMenBand);
+    // Closes the flags file when open and frees the work query.
+    void CerrarBanderas(rtl::TDateTime pDtHorInic, rtl::TDateTime pDtHorFina);
+    // pDtHorFina becomes the current date-time.
+    static void CerrarLog(rtl::TDateTime pDtHorInic, rtl::TDateTime& pDtHorFina);
+    // pStArchivoError becomes pStFileName + a random 000..099 + "." + pStFileExt, drawn again while that
+    // file exists and cannot be opened for writing; raises after 100 draws without a usable name.
+    static void GenerarSecuenciaArchivo(const QString& pStFileName, const QString& pStFileExt,
+                                        QString& pStArchivoError);
+    // Asks the server's DiviPol for the place names of the key values (a Null key travels as 0) and stores
+    // the i-th name in the field pFieldNames[i] of pDataSet, which must be in edit or insert state. A refusal
+    // raises rtl::Exception with the server's error text.
+    static void DiviPol(SDCOMConnection& pDcomCnction, data::TDataSet& pDataSet,
+                        const std::vector<rtl::Variant>& pKeyValues, const QStringList& pFieldNames);
+    // The names of a country, department, municipality and (when Loca is not Null) locality, looked up in
+    // the geography datasets, which are fetched once through the provider "DtsPTemporal" of DComConnection
+    // and keep only codes above 0. A code that is not there gives "NO EXISTE", except a locality of code 0,
+    // whose name is empty; with a Null Loca, NomLoca is left as it was.
+    void LocalQuerys(SDCOMConnection& DComConnection, const rtl::Variant& Pais, const rtl::Variant& Dpto,
+                     const rtl::Variant& Mpio, const rtl::Variant& Loca, QString& NomPais, QString& NomDpto,
+                     QString& NomMpio, QString& NomLoca);
+
 private:
     // Removes the driver prefixes that database errors carry ("[ODBC]", "[SQL Server]", "dbo.", ...).
     static QString LimpiarMensajeError(const QString& pStMensaje);
@@ -274,4 +319,8 @@ private:
     SDatabase* FBaseLog = nullptr; // borrowed
     std::unique_ptr<SQuery> QryGnProgr, QryGnDlogeCount, QryGnDlogeIns, QryUpdGnDloge, QryInsGnDlogeCache,
         QryTemporal;
+    // Work query of the flag rows, from InicBanderas to CerrarBanderas.
+    std::unique_ptr<SQuery> gQrTemporalB;
+    // Countries, departments, municipalities and localities; created on the first LocalQuerys.
+    std::unique_ptr<SClientDataSet> QryPais, QryDpto, QryMpio, QryLoca;
 };

@@ -1,17 +1,22 @@
 #include "library/UGnLibre.h"
+#include "platform/OVorlixOPR/SClientDataSet.h"
+#include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/OVorlixOPR/SDatabase.h"
 #include "platform/OVorlixOPR/SQuery.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Text.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -81,6 +86,63 @@ std::unique_ptr<SQuery> NuevaConsulta(const QString& nombre, const QString& sql)
     auto query = std::make_unique<SQuery>(nombre);
     query->SetCommandText(sql);
     return query;
+}
+
+// Rewrites the file from the start, creating its folder first.
+void AbrirTexto(QFile& archivo, const QString& nombre)
+{
+    rtl::ForceDirectories(rtl::ExtractFilePath(nombre));
+    archivo.setFileName(nombre);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        throw rtl::Exception(
+            QStringLiteral("No se pudo abrir el archivo %1: %2").arg(nombre, archivo.errorString()));
+}
+
+void EscribirLinea(QFile& archivo, const QString& texto)
+{
+    archivo.write(texto.toUtf8() + '\n');
+    archivo.flush();
+}
+
+// A name can be used when it is free or an existing file this process may write to (opened for appending,
+// so nothing of it is lost by the test).
+bool SePuedeEscribir(const QString& nombre)
+{
+    if (!QFileInfo::exists(nombre))
+        return true;
+    QFile archivo(nombre);
+    return archivo.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+constexpr int SorteosArchivo = 100;
+
+// Fetches a geography dataset once; the filter keeps the rows whose own level code is above 0.
+void AbrirGeografia(std::unique_ptr<SClientDataSet>& dataset, const QString& nombre,
+                    SDCOMConnection& conexion, const QString& sql, const QString& filtro)
+{
+    if (!dataset)
+        dataset = std::make_unique<SClientDataSet>(nombre);
+    if (dataset->Active())
+        return;
+    dataset->SetRemoteServer(&conexion);
+    dataset->SetProviderName(QStringLiteral("DtsPTemporal"));
+    dataset->SetCommandText(sql);
+    dataset->SetFilter(filtro);
+    dataset->SetFiltered(true);
+    dataset->Open();
+}
+
+const QString NoExiste = QStringLiteral("NO EXISTE");
+
+// The name of the row of those key values; nothing when no row has them. A found row of a table without
+// the name column (the countries table carries only codes for now) has an empty name.
+std::optional<QString> Nombre(SClientDataSet& dataset, const QString& claves, const rtl::Variant& valores,
+                              const QString& campoNombre)
+{
+    if (!dataset.Locate(claves, valores))
+        return std::nullopt;
+    const data::TField* campo = dataset.FindField(campoNombre);
+    return campo ? campo->AsString() : QString();
 }
 
 } // namespace
@@ -340,4 +402,146 @@ void TDtmGnLibre::DBGnLibreAfterConnect(SDatabase& pDataBase)
         pDataBase.Connection().ExecuteScript(QStringLiteral("SET NOCOUNT OFF"));
         pDataBase.Connection().ExecuteScript(QStringLiteral("SET DATEFORMAT dmy"));
     }
+}
+
+void TDtmGnLibre::GrabarTitulo(const QString& pStMenErro)
+{
+    if (!gBoArchivoAbierto) {
+        const QString nombre = rtl::Trim(gStArchivoErrores).isEmpty()
+                                   ? rtl::JoinPath(rtl::VorlixRoot(), QStringLiteral("Wrk/") + gStCodProg +
+                                                                          QStringLiteral(".err"))
+                                   : gStArchivoErrores;
+        AbrirTexto(gTxArcErro, nombre);
+        gBoArchivoAbierto = true;
+    }
+    EscribirLinea(gTxArcErro, pStMenErro + QStringLiteral(" "));
+}
+
+void TDtmGnLibre::InicBanderas(const QString& pStArchivoBanderas, SDatabase* pDataBase,
+                               const QString& pStCodUsua, rtl::TDateTime pDtFecProc)
+{
+    if (gBoBanderasAbierto)
+        gTxArcBand.close();
+    gBoBanderasAbierto = false;
+    AbrirTexto(gTxArcBand, pStArchivoBanderas);
+    gBoBanderasAbierto = true;
+    EnlazarConsultas(pDataBase);
+    gQrTemporalB = std::make_unique<SQuery>(QStringLiteral("gQrTemporalB"));
+    gQrTemporalB->SetDatabase(pDataBase);
+    if (rtl::Trim(gStCodProg).isEmpty())
+        gStCodProg = NombreEjecutable();
+    if (rtl::Trim(gStCodUsua).isEmpty())
+        gStCodUsua = pStCodUsua;
+    if (gDtFecProc != pDtFecProc)
+        gDtFecProc = pDtFecProc;
+    gDataIB =
+        rtl::Variant::ArrayOf({gSmCodigoEmpresa, QStringLiteral("GN_DLOGF"), QStringLiteral("RMT_FLAG")});
+}
+
+void TDtmGnLibre::GenerarBandera(const QString& pStMenBand)
+{
+    if (!gQrTemporalB)
+        throw rtl::Exception(QStringLiteral("Las banderas no han sido iniciadas (InicBanderas)"));
+    if (gBoBanderasAbierto)
+        EscribirLinea(gTxArcBand, pStMenBand);
+    const std::int32_t numero = GenerarRMT(gDataIB);
+    SQuery& q = *gQrTemporalB;
+    q.SetCommandText(QStringLiteral(
+        "INSERT INTO GN_DLOGF (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, "
+        "FEC_PROC, "
+        "RMT_FLAG, TXT_FLAG) VALUES (:PST_ACT_USUA, :PDT_ACT_HORA, 'A', :PSM_COD_EMPR, :PIN_RMT_LOGP, "
+        ":PST_COD_USUA, :PST_COD_PROG, :PDT_FEC_PROC, :PIN_RMT_FLAG, :PST_TXT_FLAG)"));
+    Asignar(q, QStringLiteral("PST_ACT_USUA"), gStCodUsua);
+    Asignar(q, QStringLiteral("PDT_ACT_HORA"), rtl::Variant::FromDate(rtl::Now()));
+    Asignar(q, QStringLiteral("PSM_COD_EMPR"), gSmCodigoEmpresa);
+    Asignar(q, QStringLiteral("PIN_RMT_LOGP"), gInRmtLogP);
+    Asignar(q, QStringLiteral("PST_COD_USUA"), gStCodUsua);
+    Asignar(q, QStringLiteral("PST_COD_PROG"), gStCodProg);
+    Asignar(q, QStringLiteral("PDT_FEC_PROC"), rtl::Variant::FromDate(gDtFecProc));
+    Asignar(q, QStringLiteral("PIN_RMT_FLAG"), numero);
+    Asignar(q, QStringLiteral("PST_TXT_FLAG"), pStMenBand);
+    q.ExecSQL();
+}
+
+void TDtmGnLibre::CerrarBanderas(rtl::TDateTime /*pDtHorInic*/, rtl::TDateTime /*pDtHorFina*/)
+{
+    if (gBoBanderasAbierto) {
+        gTxArcBand.close();
+        gBoBanderasAbierto = false;
+    }
+    gQrTemporalB.reset();
+}
+
+void TDtmGnLibre::CerrarLog(rtl::TDateTime /*pDtHorInic*/, rtl::TDateTime& pDtHorFina)
+{
+    pDtHorFina = rtl::Now();
+}
+
+void TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, const QString& pStFileExt,
+                                          QString& pStArchivoError)
+{
+    for (int sorteo = 0; sorteo < SorteosArchivo; ++sorteo) {
+        const QString nombre =
+            pStFileName + rtl::FormatFloat(QStringLiteral("00#"), QRandomGenerator::global()->bounded(100)) +
+            QStringLiteral(".") + pStFileExt;
+        if (SePuedeEscribir(nombre)) {
+            pStArchivoError = nombre;
+            return;
+        }
+    }
+    throw rtl::Exception(
+        QStringLiteral("No se encontró un nombre libre para el archivo %1 después de %2 intentos")
+            .arg(pStFileName)
+            .arg(SorteosArchivo));
+}
+
+void TDtmGnLibre::DiviPol(SDCOMConnection& pDcomCnction, data::TDataSet& pDataSet,
+                          const std::vector<rtl::Variant>& pKeyValues, const QStringList& pFieldNames)
+{
+    std::vector<rtl::Variant> claves;
+    for (const rtl::Variant& valor : pKeyValues)
+        claves.push_back(valor.IsNull() ? rtl::Variant(0) : valor);
+    std::vector<rtl::Variant> argumentos{rtl::Variant(std::move(claves)), rtl::Variant(), QString()};
+    if (pDcomCnction.Call(QStringLiteral("DiviPol"), argumentos) != 0)
+        throw rtl::Exception(argumentos[2].ToString());
+    const std::vector<rtl::Variant> nombres =
+        argumentos[1].IsArray() ? argumentos[1].Elements() : std::vector<rtl::Variant>();
+    const std::size_t cuantos = std::min(nombres.size(), static_cast<std::size_t>(pFieldNames.size()));
+    for (std::size_t i = 0; i < cuantos; ++i)
+        pDataSet.FieldByName(pFieldNames[static_cast<qsizetype>(i)]).SetValue(nombres[i]);
+}
+
+void TDtmGnLibre::LocalQuerys(SDCOMConnection& DComConnection, const rtl::Variant& Pais,
+                              const rtl::Variant& Dpto, const rtl::Variant& Mpio, const rtl::Variant& Loca,
+                              QString& NomPais, QString& NomDpto, QString& NomMpio, QString& NomLoca)
+{
+    AbrirGeografia(QryPais, QStringLiteral("QryPais"), DComConnection,
+                   QStringLiteral("select * from gn_paise"), QStringLiteral("COD_PAIS > 0"));
+    AbrirGeografia(QryDpto, QStringLiteral("QryDpto"), DComConnection,
+                   QStringLiteral("select  cod_pais,cod_dpto,nom_mpio from gn_divip where  cod_mpio =  0"),
+                   QStringLiteral("COD_DPTO > 0"));
+    AbrirGeografia(
+        QryMpio, QStringLiteral("QryMpio"), DComConnection,
+        QStringLiteral("select   cod_pais,cod_dpto,cod_mpio,nom_mpio from gn_divip where   cod_mpio  >  "
+                       "0 and cod_loca = 0"),
+        QStringLiteral("COD_MPIO > 0"));
+    AbrirGeografia(QryLoca, QStringLiteral("QryLoca"), DComConnection,
+                   QStringLiteral("select cod_pais,cod_dpto,cod_mpio,cod_loca,nom_mpio from gn_divip where "
+                                  "cod_loca > 0"),
+                   QStringLiteral("COD_LOCA > 0"));
+    const QString municipio = QStringLiteral("NOM_MPIO");
+    NomPais =
+        Nombre(*QryPais, QStringLiteral("cod_pais"), Pais, QStringLiteral("NOM_PAIS")).value_or(NoExiste);
+    NomDpto =
+        Nombre(*QryDpto, QStringLiteral("cod_pais;cod_dpto"), rtl::Variant::ArrayOf({Pais, Dpto}), municipio)
+            .value_or(NoExiste);
+    NomMpio = Nombre(*QryMpio, QStringLiteral("cod_pais;cod_dpto;cod_mpio"),
+                     rtl::Variant::ArrayOf({Pais, Dpto, Mpio}), municipio)
+                  .value_or(NoExiste);
+    if (Loca.IsNull())
+        return;
+    const bool sinLocalidad = Loca.ToInteger() == 0;
+    NomLoca = Nombre(*QryLoca, QStringLiteral("cod_pais;cod_dpto;cod_mpio;cod_loca"),
+                     rtl::Variant::ArrayOf({Pais, Dpto, Mpio, Loca}), municipio)
+                  .value_or(sinLocalidad ? QString() : NoExiste);
 }

@@ -1,4 +1,6 @@
+#include "appserver/AppServer.h"
 #include "library/UGnLibre.h"
+#include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/OVorlixOPR/SDatabase.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/DateTime.h"
@@ -8,12 +10,41 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 using rtl::Variant;
+
+// Points the suite's root at a temporary folder for one test.
+class RootOverride {
+public:
+    RootOverride() : FSaved(qgetenv("VORLIX_ROOT")), FHad(qEnvironmentVariableIsSet("VORLIX_ROOT"))
+    {
+        qputenv("VORLIX_ROOT", FRoot.path().toUtf8());
+    }
+    ~RootOverride()
+    {
+        if (FHad)
+            qputenv("VORLIX_ROOT", FSaved);
+        else
+            qunsetenv("VORLIX_ROOT");
+    }
+    QString FilePath(const QString& name) const { return FRoot.filePath(name); }
+
+private:
+    QTemporaryDir FRoot;
+    QByteArray FSaved;
+    bool FHad;
+};
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<sin archivo>");
+}
 
 class DatabaseLog : public ::testing::Test {
 protected:
@@ -170,11 +201,8 @@ TEST(DatabaseLogHelpers, FileSequencesTakeTheFirstFreeNumber)
 
 TEST(DatabaseLogHelpers, VersionMssqlComesFromTheSettingsFile)
 {
-    QTemporaryDir root;
-    const QByteArray saved = qgetenv("VORLIX_ROOT");
-    const bool had = qEnvironmentVariableIsSet("VORLIX_ROOT");
-    qputenv("VORLIX_ROOT", root.path().toUtf8());
-    QDir(root.path()).mkpath(QStringLiteral("Version"));
+    const RootOverride root;
+    QDir().mkpath(root.FilePath(QStringLiteral("Version")));
     struct Case {
         QByteArray content;
         int expected;
@@ -182,16 +210,234 @@ TEST(DatabaseLogHelpers, VersionMssqlComesFromTheSettingsFile)
     for (const Case& c :
          std::vector<Case>{{"", 65}, {"[VERSION]\nMSSQL=2019\n", 2019}, {"[VERSION]\nMSSQL=x\n", 65}}) {
         SCOPED_TRACE(c.content.toStdString());
-        QFile ini(root.filePath(QStringLiteral("Version/textos.ini")));
+        QFile ini(root.FilePath(QStringLiteral("Version/textos.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(c.content);
         ini.close();
         EXPECT_EQ(TDtmGnLibre::VersionMSSQL(), c.expected);
     }
-    if (had)
-        qputenv("VORLIX_ROOT", saved);
-    else
-        qunsetenv("VORLIX_ROOT");
+}
+
+TEST_F(DatabaseLog, FlagsGoToTheFileAndToNumberedRows)
+{
+    Start(false);
+    QTemporaryDir dir;
+    const QString flags = dir.filePath(QStringLiteral("nueva/carpeta/banderas.txt"));
+    FModule.InicBanderas(flags, &FConnection, QStringLiteral("OTRO"), rtl::EncodeDate(2024, 6, 30));
+    EXPECT_EQ(FModule.gStCodUsua, QStringLiteral("ADMIN")) << "a user already set is kept";
+    EXPECT_EQ(FModule.gDtFecProc, rtl::EncodeDate(2024, 6, 30));
+    ASSERT_TRUE(FModule.gDataIB.IsArray());
+    EXPECT_EQ(FModule.gDataIB[1].ToString(), QStringLiteral("GN_DLOGF"));
+    FPayroll.Execute(QStringLiteral("INSERT INTO GN_DLOGF (COD_EMPR, RMT_FLAG) VALUES (1, 4)"));
+    FModule.GenerarBandera(QStringLiteral("paso uno"));
+    FModule.GenerarBandera(QStringLiteral("paso dos"));
+    FModule.CerrarBanderas(0, 0);
+    EXPECT_FALSE(FModule.gBoBanderasAbierto);
+    EXPECT_EQ(Contents(flags), QByteArray("paso uno\npaso dos\n"));
+
+    const data::TDataPacket rows = FPayroll.Database().Query(
+        QStringLiteral("SELECT RMT_FLAG, TXT_FLAG, COD_PROG, COD_USUA, RMT_LOGP, ACT_ESTA, FEC_PROC FROM "
+                       "GN_DLOGF WHERE TXT_FLAG IS NOT NULL ORDER BY RMT_FLAG"),
+        [](const QString&) { return Variant(); });
+    ASSERT_EQ(rows.Rows.size(), 2u);
+    QStringList seen;
+    for (const auto& row : rows.Rows) {
+        QStringList fields;
+        for (std::size_t i = 0; i + 1 < row.size(); ++i)
+            fields << row.at(i).ToString();
+        seen << fields.join(u'|');
+        EXPECT_EQ(row.back().ToDateTime(), rtl::EncodeDate(2024, 6, 30));
+    }
+    EXPECT_EQ(seen, QStringList({QStringLiteral("5|paso uno|VNmFespo|ADMIN|900|A"),
+                                 QStringLiteral("6|paso dos|VNmFespo|ADMIN|900|A")}));
+    EXPECT_THROW(FModule.GenerarBandera(QStringLiteral("cerradas")), rtl::Exception);
+}
+
+TEST_F(DatabaseLog, FlagsWithoutAPreviousLogTakeTheExecutableAndTheGivenUser)
+{
+    QTemporaryDir dir;
+    FModule.InicBanderas(dir.filePath(QStringLiteral("b.txt")), &FConnection, QStringLiteral("OTRO"),
+                         rtl::EncodeDate(2024, 6, 30));
+    EXPECT_TRUE(FModule.gBoBanderasAbierto);
+    EXPECT_EQ(FModule.gStCodUsua, QStringLiteral("OTRO"));
+    EXPECT_EQ(FModule.gStCodProg, QStringLiteral("library_tests"));
+}
+
+TEST(DatabaseLogFiles, TitlesGoToTheErrorFileWithATrailingBlank)
+{
+    const RootOverride root;
+    struct Case {
+        const char* name;
+        QString fileName; // gStArchivoErrores
+        QString expectedPath;
+    };
+    const std::vector<Case> cases = {
+        {"default name", QString(), root.FilePath(QStringLiteral("Wrk/VNMFESPO.err"))},
+        {"name set", root.FilePath(QStringLiteral("otra/errores.txt")),
+         root.FilePath(QStringLiteral("otra/errores.txt"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDtmGnLibre module;
+        module.gStCodProg = QStringLiteral("VNMFESPO");
+        module.gStArchivoErrores = c.fileName;
+        module.GrabarTitulo(QStringLiteral("Título"));
+        module.GrabarTitulo(QString());
+        EXPECT_TRUE(module.gBoArchivoAbierto);
+        EXPECT_EQ(Contents(c.expectedPath), QStringLiteral("Título \n \n").toUtf8());
+    }
+}
+
+TEST(DatabaseLogFiles, CerrarLogAnswersTheCurrentTime)
+{
+    const rtl::TDateTime before = rtl::Now();
+    rtl::TDateTime end = 0;
+    TDtmGnLibre::CerrarLog(before, end);
+    EXPECT_GE(end, before);
+    EXPECT_LE(end, rtl::Now());
+}
+
+TEST(DatabaseLogFiles, RandomSequencesTakeAWritableNameOrGiveUp)
+{
+    struct Case {
+        const char* name;
+        bool asFolders; // all hundred names taken by folders (not writable) or by writable files
+        bool created;   // whether the names are there at all
+        bool raises;
+    };
+    const std::vector<Case> cases = {
+        {"nothing there", false, false, false},
+        {"writable files", false, true, false},
+        {"every name unusable", true, true, true},
+    };
+    const QRegularExpression form(QStringLiteral("^.*/errores0[0-9][0-9]\\.log$"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("errores"));
+        for (int n = 0; c.created && n < 100; ++n) {
+            const QString name = base + QStringLiteral("%1.log").arg(n, 3, 10, QChar(u'0'));
+            if (c.asFolders)
+                ASSERT_TRUE(QDir().mkdir(name));
+            else
+                ASSERT_TRUE(QFile(name).open(QIODevice::WriteOnly));
+        }
+        QString chosen = QStringLiteral("sin cambio");
+        if (c.raises) {
+            EXPECT_THROW(TDtmGnLibre::GenerarSecuenciaArchivo(base, QStringLiteral("log"), chosen),
+                         rtl::Exception);
+            EXPECT_EQ(chosen, QStringLiteral("sin cambio"));
+        } else {
+            TDtmGnLibre::GenerarSecuenciaArchivo(base, QStringLiteral("log"), chosen);
+            EXPECT_TRUE(form.match(chosen).hasMatch()) << chosen.toStdString();
+        }
+    }
+}
+
+// Against the in-process server, logged in as the test user.
+class PlaceNames : public ::testing::Test {
+protected:
+    PlaceNames() : FServer(FDatabase.Options())
+    {
+        SDCOMConnection::SetLocalServer(&FServer);
+        FConnection.Open();
+        std::vector<Variant> login{Variant::ArrayOf({QStringLiteral("alias"), testing_support::TestUser,
+                                                     testing_support::TestPassword, QStringLiteral("A"), 1,
+                                                     QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"),
+                                                     QStringLiteral("DCOM"), QStringLiteral("N")}),
+                                   Variant(), QString()};
+        EXPECT_EQ(FConnection.Call(QStringLiteral("ProgramLogin"), login), 0)
+            << login[2].ToString().toStdString();
+        FDatabase.Execute(
+            QStringLiteral("INSERT INTO GN_DIVIP (COD_PAIS, COD_DPTO, COD_MPIO, COD_LOCA, NOM_MPIO) "
+                           "VALUES (57, 11, 0, 0, 'CUNDINAMARCA'), (57, 11, 1, 0, 'BOGOTA'), "
+                           "(57, 11, 1, 5, 'USAQUEN'), (57, 0, 0, 0, 'SIN DEPARTAMENTO')"));
+        // The countries table carries codes only, so a country found has an empty name.
+        FDatabase.Execute(QStringLiteral("INSERT INTO GN_PAISE (COD_PAIS) VALUES (57), (0)"));
+        for (const char* name : {"NOM_DPTO", "NOM_MPIO", "NOM_LOCA"})
+            FTarget.FieldDefs().push_back({QString::fromLatin1(name), data::TFieldType::ftString, 60});
+        FTarget.CreateDataSet();
+        FTarget.Append();
+    }
+    ~PlaceNames() override { SDCOMConnection::SetLocalServer(nullptr); }
+
+    QStringList Names() const
+    {
+        QStringList names;
+        for (const char* name : {"NOM_DPTO", "NOM_MPIO", "NOM_LOCA"})
+            names << FTarget.FieldByName(QString::fromLatin1(name)).AsString();
+        return names;
+    }
+
+    testing_support::PayrollDatabase FDatabase;
+    appserver::TAppServer FServer;
+    SDCOMConnection FConnection;
+    data::TClientDataSet FTarget;
+};
+
+TEST_F(PlaceNames, DiviPolStoresTheNamesInTheGivenFields)
+{
+    const QStringList fields = {QStringLiteral("NOM_DPTO"), QStringLiteral("NOM_MPIO"),
+                                QStringLiteral("NOM_LOCA")};
+    struct Case {
+        const char* name;
+        std::vector<Variant> keys;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"down to the locality",
+         {57, 11, 1, 5},
+         {QStringLiteral("CUNDINAMARCA"), QStringLiteral("BOGOTA"), QStringLiteral("USAQUEN")}},
+        {"a Null locality travels as 0",
+         {57, 11, 1, Variant::Null()},
+         {QStringLiteral("CUNDINAMARCA"), QStringLiteral("BOGOTA"), QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& field : fields)
+            FTarget.FieldByName(field).Clear();
+        TDtmGnLibre::DiviPol(FConnection, FTarget, c.keys, fields);
+        EXPECT_EQ(Names(), c.expected);
+    }
+    try {
+        TDtmGnLibre::DiviPol(FConnection, FTarget, {57, 99, 0, 0}, fields);
+        ADD_FAILURE() << "no error raised";
+    } catch (const rtl::Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No existe la división política 57-99")))
+            << e.Message().toStdString();
+    }
+}
+
+TEST_F(PlaceNames, LocalQuerysAnswerTheNamesOrNoExiste)
+{
+    const QString none = QStringLiteral("NO EXISTE");
+    struct Case {
+        const char* name;
+        std::vector<Variant> keys; // country, department, municipality, locality
+        QStringList expected;      // the four names; NomLoca starts as "previo"
+    };
+    const std::vector<Case> cases = {
+        {"all found",
+         {57, 11, 1, 5},
+         {QString(), QStringLiteral("CUNDINAMARCA"), QStringLiteral("BOGOTA"), QStringLiteral("USAQUEN")}},
+        {"a Null locality is not looked up",
+         {57, 11, 1, Variant::Null()},
+         {QString(), QStringLiteral("CUNDINAMARCA"), QStringLiteral("BOGOTA"), QStringLiteral("previo")}},
+        {"locality 0 stays empty",
+         {57, 11, 1, 0},
+         {QString(), QStringLiteral("CUNDINAMARCA"), QStringLiteral("BOGOTA"), QString()}},
+        {"country 0 is filtered out", {0, 0, 0, 9}, {none, none, none, none}},
+        {"department 0 is filtered out", {57, 0, 0, 9}, {QString(), none, none, none}},
+        {"unknown codes", {58, 12, 2, 7}, {none, none, none, none}},
+    };
+    TDtmGnLibre module;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList names = {QString(), QString(), QString(), QStringLiteral("previo")};
+        module.LocalQuerys(FConnection, c.keys[0], c.keys[1], c.keys[2], c.keys[3], names[0], names[1],
+                           names[2], names[3]);
+        EXPECT_EQ(names, c.expected);
+    }
 }
 
 } // namespace
