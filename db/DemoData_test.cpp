@@ -158,7 +158,8 @@ TEST_F(DemoDatabase, CountsFollowTheNumberOfEmployees)
                   0);
         const long long contracts = database.Count("SELECT COUNT(*) FROM NM_CONTR WHERE" + staff);
         EXPECT_GE(contracts, employees);
-        EXPECT_LE(contracts, employees * 13 / 10 + 1);
+        // About one in eight came back after an earlier contract; a small world may draw a few more.
+        EXPECT_LE(contracts, employees * 5 / 4 + 3);
         EXPECT_EQ(database.Count("SELECT COUNT(*) FROM GN_EMPRE"), 8);
         EXPECT_EQ(database.Count("SELECT COUNT(*) FROM GN_EMPRE e WHERE NOT EXISTS "
                                  "(SELECT 1 FROM BI_EMPLE a WHERE a.COD_EMPR = e.COD_EMPR AND" +
@@ -232,6 +233,60 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
         0);
 }
 
+// Each company's first contract due shows every fact its documents can tell; the documents of a demo
+// are opened on that contract.
+TEST_F(DemoDatabase, FirstContractDueOfEachCompanyShowsEveryFact)
+{
+    const TDatabase database(World(40));
+    const std::string first =
+        "(SELECT b.COD_EMPR, b.COD_EMPL, b.NRO_CONT, e.PAI_EMPR FROM NM_CONTR b JOIN GN_EMPRE e ON "
+        "e.COD_EMPR = b.COD_EMPR JOIN " +
+        std::string(ProcessDates) +
+        " p ON p.COD_EMPR = b.COD_EMPR AND b.FEC_DEJA = p.FEC_PROC WHERE b.COD_EMPL = (SELECT "
+        "MIN(d.COD_EMPL) "
+        "FROM NM_CONTR d WHERE d.COD_EMPR = b.COD_EMPR AND d.FEC_DEJA = p.FEC_PROC))";
+    struct Case {
+        const char* Fact;
+        const char* Condition; // on the contract k, its company's country k.PAI_EMPR and the process date
+        int Companies;
+    };
+    const std::vector<Case> cases{
+        {"employer substitution",
+         "EXISTS (SELECT 1 FROM NM_SUSPG s JOIN NM_CONTR c ON c.COD_EMPR = s.COD_EMPR AND c.COD_EMPL = "
+         "s.COD_EMPL AND c.NRO_CONT = s.NRO_CONT AND c.SUS_PATR = 'S' WHERE s.COD_EMPR = k.COD_EMPR AND "
+         "s.COD_EMPL = k.COD_EMPL AND s.NRO_CONT = k.NRO_CONT AND s.COD_EMDE <> k.COD_EMPR)",
+         4},
+        {"acting assignment ended before leaving",
+         "EXISTS (SELECT 1 FROM NM_ENCAR a WHERE a.COD_EMPR = k.COD_EMPR AND a.COD_EMPL = k.COD_EMPL AND "
+         "a.NRO_CONT = k.NRO_CONT AND a.FEC_INIC < a.FEC_FINA)",
+         8},
+        {"garnishment",
+         "EXISTS (SELECT 1 FROM NM_CONTR c WHERE c.COD_EMPR = k.COD_EMPR AND c.COD_EMPL = k.COD_EMPL AND "
+         "c.NRO_CONT = k.NRO_CONT AND c.OBS_ERV2 LIKE '%embargo%') AND EXISTS (SELECT 1 FROM NM_CONEM g "
+         "WHERE g.COD_EMPR = k.COD_EMPR AND g.POR_CONC > 0)",
+         8},
+        {"loan balance not settled",
+         "EXISTS (SELECT 1 FROM NM_NOSLD n WHERE n.COD_EMPR = k.COD_EMPR AND n.COD_EMPL = k.COD_EMPL AND "
+         "n.NRO_CONT = k.NRO_CONT AND n.COD_CONC = 54 AND n.VAL_NOVE > 0)",
+         8},
+        {"property to return",
+         "EXISTS (SELECT 1 FROM BI_ENTPR t WHERE t.COD_EMPR = k.COD_EMPR AND t.COD_EMPL = k.COD_EMPL AND "
+         "t.PRE_DEVO = 'S')",
+         8},
+        {"first settlement closed, re-settlement pending",
+         "EXISTS (SELECT 1 FROM NM_ACUMU a WHERE a.COD_EMPR = k.COD_EMPR AND a.COD_EMPL = k.COD_EMPL AND "
+         "a.NRO_CONT = k.NRO_CONT AND a.TIP_NOMI = 'D' AND a.COD_CONC = 1) AND EXISTS (SELECT 1 FROM "
+         "NM_PRENO "
+         "r WHERE r.COD_EMPR = k.COD_EMPR AND r.COD_EMPL = k.COD_EMPL AND r.NRO_CONT = k.NRO_CONT AND "
+         "r.OBS_ERVA = 'RELIQUIDACION DEFINITIVA 01')",
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Fact);
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM " + first + " k WHERE " + c.Condition), c.Companies);
+    }
+}
+
 TEST_F(DemoDatabase, ResettlementRowsCarryTheirMarkerBesideTheFirstSettlement)
 {
     const TDatabase database(World(1000));
@@ -241,20 +296,26 @@ TEST_F(DemoDatabase, ResettlementRowsCarryTheirMarkerBesideTheFirstSettlement)
             "SELECT DISTINCT OBS_ERVA FROM " + std::string(table) + " WHERE OBS_ERVA LIKE '%RELIQUIDACION%'");
         EXPECT_EQ(markers, std::vector<std::string>{"RELIQUIDACION DEFINITIVA 01"});
     }
-    // A re-settled contract was settled first, on the same date, in the same table.
+    // A re-settled contract was settled first, on the same date, and that first settlement was closed:
+    // its lines are accumulated and none of them waits in the pre-payroll.
     for (const char* table : {"NM_PRENO", "NM_ACUMU"}) {
         SCOPED_TRACE(table);
         const std::string lines = table;
-        EXPECT_EQ(
-            database.Count("SELECT COUNT(*) FROM " + lines +
-                           " r WHERE r.OBS_ERVA = 'RELIQUIDACION DEFINITIVA 01' "
-                           "AND NOT EXISTS (SELECT 1 FROM " +
-                           lines +
-                           " f WHERE f.COD_EMPR = r.COD_EMPR AND "
-                           "f.COD_EMPL = r.COD_EMPL AND f.NRO_CONT = r.NRO_CONT AND f.FEC_ACUM = r.FEC_ACUM "
-                           "AND f.OBS_ERVA IS NOT 'RELIQUIDACION DEFINITIVA 01')"),
-            0);
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM " + lines +
+                                 " r WHERE r.OBS_ERVA = 'RELIQUIDACION DEFINITIVA 01' "
+                                 "AND NOT EXISTS (SELECT 1 FROM NM_ACUMU f WHERE f.COD_EMPR = r.COD_EMPR AND "
+                                 "f.COD_EMPL = r.COD_EMPL AND f.NRO_CONT = r.NRO_CONT AND "
+                                 "f.FEC_ACUM = r.FEC_ACUM AND f.TIP_NOMI = 'D' "
+                                 "AND f.OBS_ERVA IS NOT 'RELIQUIDACION DEFINITIVA 01')"),
+                  0);
     }
+    EXPECT_GT(database.Count("SELECT COUNT(*) FROM NM_PRENO WHERE OBS_ERVA = 'RELIQUIDACION DEFINITIVA 01'"),
+              0);
+    EXPECT_EQ(database.Count("SELECT COUNT(*) FROM NM_PRENO f WHERE f.TIP_NOMI = 'D' "
+                             "AND f.OBS_ERVA IS NOT 'RELIQUIDACION DEFINITIVA 01' AND EXISTS (SELECT 1 FROM "
+                             "NM_PRENO r WHERE r.COD_EMPR = f.COD_EMPR AND r.COD_EMPL = f.COD_EMPL AND "
+                             "r.NRO_CONT = f.NRO_CONT AND r.OBS_ERVA = 'RELIQUIDACION DEFINITIVA 01')"),
+              0);
     EXPECT_EQ(database.Count("SELECT COUNT(*) FROM NM_CESAN WHERE TIP_CESA = 'R' AND "
                              "OBS_ERVA IS NOT 'RELIQUIDACION DEFINITIVA 01'"),
               0);

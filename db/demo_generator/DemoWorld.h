@@ -376,6 +376,9 @@ struct TContract {
     bool Resettled = false;   // settled again as re-settlement 01
     bool Accumulated = false; // the settlement lines are accumulated (NM_ACUMU), not pending (NM_PRENO)
     bool Due = true;          // ends on the process date; false for a contract that ended before
+    bool Showcase = false;    // the company's first contract due, which carries every fact its documents
+                              // can show: substitution, acting assignment, garnishment, a loan balance,
+                              // property to return, a re-settlement
     QDate PeriodStart;        // first day of the payroll period that ends on the leaving date
     QChar PaymentForm;        // FOR_PAGO: C deposit, Q cheque, E cash
     int SeveranceFund = 0;    // NM_ENTID code of the severance fund (AFC), 0 when none

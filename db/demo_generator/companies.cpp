@@ -485,7 +485,8 @@ void WriteEntities(TWorld& world, const TCompanySpec& company)
     }
 }
 
-// Annex pages of the prose-style settlement, which only the Tarvo customer prints.
+// Annex pages of the prose-style settlement. Their texts cite the labour law of country 1, where every
+// company keeps them; the Tarvo customer prints them.
 void WriteAnnexes(TWorld& world, const TCompanySpec& company)
 {
     static const TTable aneps{
@@ -541,7 +542,7 @@ void WriteCompanies(TWorld& world)
         WriteParameters(world, company);
         WriteProgramTexts(world, company);
         WriteEntities(world, company);
-        if (company.Tarvo)
+        if (company.Country == 1)
             WriteAnnexes(world, company);
     }
     WriteBenefitProviders(world);

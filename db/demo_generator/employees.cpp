@@ -187,14 +187,19 @@ void DrawSettlementFacts(TRandom& random, TCompanyState& company, TContract& con
     if (benefits && contract.Due && contract.Country->Code == 1 &&
         contract.Hired < PartialSeveranceDate().addDays(-60) && random.Percent(8))
         contract.AdvancePercent = random.Between(40, 80);
-    if (!contract.Position->Apprentice && random.Percent(6)) {
+    if (!contract.Position->Apprentice && (contract.Showcase || random.Percent(6))) {
         contract.Garnishment = company.NextGarnishment++;
         contract.GarnishmentPercent = random.Percent(50) ? 50 : 20;
     }
-    if (random.Percent(12))
+    // The showcase owes a housing loan larger than the third of the settlement a loan may take.
+    if (contract.Showcase)
+        contract.Loan = RoundSalary(contract.Salary * random.Between(400, 600) / 100.0, *contract.Country);
+    else if (random.Percent(12))
         contract.Loan = RoundSalary(contract.Salary * random.Between(20, 150) / 100.0, *contract.Country);
     // Settlements of earlier contracts were closed long ago; pending ones await review where there is one.
-    contract.Accumulated = !contract.Due || (!company.Spec->Reviews && random.Percent(50));
+    // The showcase's re-settlement is pending.
+    contract.Accumulated =
+        !contract.Due || (!contract.Showcase && !company.Spec->Reviews && random.Percent(50));
 }
 
 // A contract of the company's current staff or one that ended before; Left is its leaving date, an
@@ -206,7 +211,12 @@ TContract DrawContract(TWorld& world, TCompanyState& company, const TPerson& per
     TContract contract;
     contract.Company = company.Spec;
     contract.Country = &CountryOf(company.Spec->Country);
+    contract.Due = left == DemoProcessDate();
+    contract.Showcase = contract.Due && company.DueContracts.empty();
     contract.Position = position ? position : &PickWeighted(random, Positions());
+    // An apprentice earns no benefits, so the showcase contract is somebody else's.
+    while (contract.Showcase && contract.Position->Apprentice)
+        contract.Position = &PickWeighted(random, Positions());
     contract.Employee = person.Code;
     contract.Number = QStringLiteral("%1").arg(company.NextContract++, 6, 10, QLatin1Char('0'));
     contract.PayPeriod = PayPeriodOfGroup(contract.Position->Group);
@@ -217,7 +227,6 @@ TContract DrawContract(TWorld& world, TCompanyState& company, const TPerson& per
                          : DrawHireDate(random, *contract.Country, *contract.Position, contract.Regime);
     contract.Seniority = contract.Hired;
     contract.Left = left;
-    contract.Due = left == DemoProcessDate();
     contract.Type = contract.Position->Apprentice ? u'S' : random.Percent(62) ? u'I' : u'F';
     const QDate end = left.isValid() ? left : DemoProcessDate();
     DrawPay(random, contract, std::max(2023, end.year()));
@@ -239,7 +248,8 @@ TContract DrawContract(TWorld& world, TCompanyState& company, const TPerson& per
     contract.Frozen = contract.Regime == u'T' && random.Percent(50);
     // An employer substitution: another company of the country took the employer's place, and the
     // seniority runs from the first employer's hiring.
-    if (contract.Country->Code == 1 && contract.Hired.daysTo(end) > 365 && random.Percent(3)) {
+    if (contract.Country->Code == 1 &&
+        (contract.Showcase || (contract.Hired.daysTo(end) > 365 && random.Percent(3)))) {
         contract.Seniority = contract.Hired.addDays(-random.Between(365, 1800));
         std::vector<int> others;
         for (const TCompanyState& other : world.Companies)
@@ -403,6 +413,10 @@ void WriteAccounts(TWorld& world, const TContract& contract)
                                     branch, number, accountClass, nullptr, nullptr, nullptr});
         world.Writer.Insert(hcuen, {contract.Company->Code, contract.Employee, contract.Number, type,
                                     contract.Hired, entity, number});
+        // Leaving closes the affiliation: the history keeps the account as it stood on the leaving date.
+        if (contract.Left.isValid())
+            world.Writer.Insert(hcuen, {contract.Company->Code, contract.Employee, contract.Number, type,
+                                        contract.Left, entity, number});
     };
     if (contract.PaymentForm == u'C') {
         // The cooperative customer pays most of its staff through cooperative accounts.
@@ -455,12 +469,19 @@ void WriteContractExtras(TWorld& world, const TContract& contract)
         world.Writer.Insert(encar, {c.Company->Code, c.Employee, c.Number,
                                     second.addDays(-random.Between(60, 120)), second.addDays(-1)});
         world.Writer.Insert(encar, {c.Company->Code, c.Employee, c.Number, second, c.Left});
+    } else if (c.Showcase) {
+        // The showcase covered a vacant position for a few months, up to some weeks before leaving.
+        const QDate last = c.Left.addDays(-random.Between(20, 40));
+        const QDate first = std::max(c.Hired, last.addDays(-random.Between(60, 150)));
+        if (first < last)
+            world.Writer.Insert(encar, {c.Company->Code, c.Employee, c.Number, first, last});
     }
     if (c.Country->Code == 6)
         world.Writer.Insert(pesun, {c.Company->Code, c.Employee, c.Number, Flag(random.Percent(30))});
 }
 
-void WriteProperty(TWorld& world, const TCompanyState& company, const TPerson& person, const QDate& hired)
+void WriteProperty(TWorld& world, const TCompanyState& company, const TPerson& person,
+                   const TContract& contract)
 {
     static const TTable entpr{
         "BI_ENTPR",
@@ -468,14 +489,15 @@ void WriteProperty(TWorld& world, const TCompanyState& company, const TPerson& p
     static const std::vector<const char16_t*> descriptions = {u"AZUL OSCURO", u"NEGRO", u"TALLA M",
                                                               u"SERIAL 5CG1234XYZ"};
     TRandom& random = world.Random;
-    if (!random.Percent(35))
+    if (!contract.Showcase && !random.Percent(35))
         return;
-    const int first = random.Between(1, 5);
+    // The showcase's first item is the uniform, which is returned on leaving.
+    const int first = contract.Showcase ? 1 : random.Between(1, 5);
     const int count = random.Between(1, 2);
     for (int item = first; item < first + count && item <= 5; ++item)
-        world.Writer.Insert(entpr,
-                            {company.Spec->Code, person.Code, item, hired.addDays(random.Between(0, 30)),
-                             item == 1 ? 2 : 1, random.Pick(descriptions), u"S", Flag(item != 2)});
+        world.Writer.Insert(entpr, {company.Spec->Code, person.Code, item,
+                                    contract.Hired.addDays(random.Between(0, 30)), item == 1 ? 2 : 1,
+                                    random.Pick(descriptions), u"S", Flag(item != 2)});
 }
 
 void WriteContract(TWorld& world, const TContract& contract)
@@ -529,10 +551,10 @@ void WriteEmployees(TWorld& world, int employees)
             position = ended.Position;
         }
         TContract contract = DrawContract(world, company, person, hired, DemoProcessDate(), position);
-        contract.Resettled = index % 17 == 3 && !contract.Position->Apprentice;
+        contract.Resettled = (index % 17 == 3 || contract.Showcase) && !contract.Position->Apprentice;
         WriteContract(world, contract);
         WriteAccounts(world, contract);
-        WriteProperty(world, company, person, contract.Hired);
+        WriteProperty(world, company, person, contract);
         WriteSettlement(world, company, contract);
         company.DueContracts.push_back({contract.Employee, contract.Number});
     }

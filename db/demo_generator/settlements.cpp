@@ -460,6 +460,11 @@ void WriteSeveranceRow(TWorld& world, const TContract& c, int number, const TSev
                                 row.Observation.isEmpty() ? nullptr : TValue(row.Observation)});
 }
 
+// Requests to withdraw severance: partial ones while the contract runs, the final one on leaving.
+const TTable SeveranceRequests{
+    "NM_CESPA",
+    {"COD_EMPR", "COD_EMPL", "NRO_CONT", "FEC_PLIQ", "COD_RETI", "VAL_PCES", "COD_MCES", "TIP_SOLI"}};
+
 // The severance consigned to the fund at the end of last year, with its severance payroll lines and bases.
 void WriteYearEndSeverance(TWorld& world, const TContract& c, int& number)
 {
@@ -487,21 +492,22 @@ void WriteYearEndSeverance(TWorld& world, const TContract& c, int& number)
     WriteLines(world, closed, lines, QString(), end, u"C");
     world.Writer.Insert(bases, {c.Company->Code, c.Employee, c.Number, u"C", CesantiasParciales, Sueldo, end,
                                 end, salary, prototype::BaseSalarial, u"CONSIGNACION ANUAL DE CESANTIAS"});
+    // On leaving, the employer authorises the fund to release what it consigned: a final request.
+    if (c.Due && c.SeveranceFund != 0)
+        world.Writer.Insert(SeveranceRequests,
+                            {c.Company->Code, c.Employee, c.Number, c.Left, u"RD", severance, u"T", u"F"});
 }
 
 void WritePartialSeverance(TWorld& world, const TContract& c, const TSettlement& s, int& number)
 {
-    static const TTable cespa{
-        "NM_CESPA",
-        {"COD_EMPR", "COD_EMPL", "NRO_CONT", "FEC_PLIQ", "COD_RETI", "VAL_PCES", "COD_MCES", "TIP_SOLI"}};
     static const TTable bases{"NM_BASES",
                               {"COD_EMPR", "COD_EMPL", "NRO_CONT", "PRO_CESO", "CON_LIQU", "COD_CONC",
                                "FEC_LIQU", "FEC_BASE", "VAL_BASE", "COD_PROT", "OBS_ERVA"}};
     if (s.Advance <= 0)
         return;
     const QDate date = PartialSeveranceDate();
-    world.Writer.Insert(cespa, {c.Company->Code, c.Employee, c.Number, date, u"PC", s.Advance,
-                                QString(QChar(u"EVLCHRGIDO"[world.Random.Below(10)])), u"P"});
+    world.Writer.Insert(SeveranceRequests, {c.Company->Code, c.Employee, c.Number, date, u"PC", s.Advance,
+                                            QString(QChar(u"EVLCHRGIDO"[world.Random.Below(10)])), u"P"});
     WriteSeveranceRow(world, c, ++number,
                       {u'P', s.SeveranceStart, date, date, s.AdvanceDays, 0, s.Base, s.AdvanceAccrued, 0,
                        s.Advance, 0, QString()});
@@ -634,7 +640,23 @@ void WriteSequence(TWorld& world, TCompanyState& company, const TContract& c)
                             {c.Company->Code, c.Employee, c.Number, company.NextSequence++, c.Left, c.Left});
 }
 
-// The registers behind the public-services customer's bonuses, and the news it could not apply.
+// The loan balance the settlement could not withhold stays as a news item not settled.
+void WriteUnappliedNews(TWorld& world, const TContract& c, const TSettlement& s)
+{
+    static const TTable nosld{"NM_NOSLD",
+                              {"COD_EMPR", "FEC_PAGO", "COD_EMPL", "NRO_CONT", "COD_CONC", "VAL_NOVE"}};
+    if (!c.Due)
+        return;
+    double loanApplied = 0;
+    for (const TLine& line : s.Deductions)
+        if (line.Concept == Prestamo)
+            loanApplied += line.Amount;
+    if (c.Loan > loanApplied)
+        world.Writer.Insert(nosld, {c.Company->Code, c.Left, c.Employee, c.Number, Prestamo,
+                                    Amount(c, c.Loan - loanApplied)});
+}
+
+// The registers behind the public-services customer's bonuses.
 void WritePublicRegisters(TWorld& world, const TContract& c, const TSettlement& s)
 {
     static const TTable exvac{"NM_EXVAC",
@@ -643,18 +665,9 @@ void WritePublicRegisters(TWorld& world, const TContract& c, const TSettlement& 
     static const TTable mboni{"NM_MBONI",
                               {"COD_EMPR", "COD_EMPL", "NRO_CONT", "COD_CONC", "FEC_PAGO", "FEC_INIC",
                                "FEC_FINA", "FEC_RECO", "CAN_PAGA", "DIA_TRAB", "VAL_PAGA", "EST_SOLI"}};
-    static const TTable nosld{"NM_NOSLD",
-                              {"COD_EMPR", "FEC_PAGO", "COD_EMPL", "NRO_CONT", "COD_CONC", "VAL_NOVE"}};
     if (!c.Company->Tarvo || !c.Due)
         return;
     int sequence = 0;
-    double loanApplied = 0;
-    for (const TLine& line : s.Deductions)
-        if (line.Concept == Prestamo)
-            loanApplied += line.Amount;
-    if (c.Loan > loanApplied)
-        world.Writer.Insert(nosld, {c.Company->Code, c.Left, c.Employee, c.Number, Prestamo,
-                                    Amount(c, c.Loan - loanApplied)});
     for (const TLine& line : s.Earnings) {
         if (line.Concept == PrimaVacaciones || line.Concept == BonificacionRecreacion)
             world.Writer.Insert(exvac,
@@ -675,14 +688,18 @@ void WriteSettlement(TWorld& world, TCompanyState& company, const TContract& con
     int registerNumber = 0;
     WriteYearEndSeverance(world, contract, registerNumber);
     WritePartialSeverance(world, contract, settlement, registerNumber);
-    WriteLines(world, contract, settlement.Earnings, QString(), contract.Left, u"D");
-    WriteLines(world, contract, settlement.Deductions, QString(), contract.Left, u"D");
+    // The first settlement of a re-settled contract was paid and closed with its payroll.
+    TContract first = contract;
+    first.Accumulated = contract.Accumulated || contract.Resettled;
+    WriteLines(world, first, settlement.Earnings, QString(), contract.Left, u"D");
+    WriteLines(world, first, settlement.Deductions, QString(), contract.Left, u"D");
     WriteRegisters(world, contract, settlement, QString(), registerNumber);
     WriteOrdinaryBonus(world, contract, settlement);
     WriteMonthlyBases(world, contract);
     WriteGarnishment(world, contract);
     WriteFrozenSeverance(world, contract);
     WriteSequence(world, company, contract);
+    WriteUnappliedNews(world, contract, settlement);
     WritePublicRegisters(world, contract, settlement);
     if (contract.Resettled) {
         // The first settlement left out a raise: it is settled again on a two per cent higher salary.

@@ -1,5 +1,5 @@
-#include "platform/data/SqliteDatabase.h"
 #include "db/demo_generator/DemoWorld.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/rtl/DateTime.h"
 
 #include <algorithm>
