@@ -38,6 +38,71 @@ constexpr TServerQuery ServerQueries[] = {
      u"WHERE (COD_EMPR = :PSM_COD_EMPR) AND (RMT_LOGP = :PIN_RMT_LOGP) "
      u"AND (COALESCE(:PST_COD_PROG, '') = '' OR UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))) "
      u"ORDER BY RMT_ERRO"},
+    // The fixed salary concepts of one salary-history record of a contract.
+    {u"DtsPSueldo", u"SELECT RMT_HSUE, IND_CONC, FEC_NOVE, COD_CONC, NOM_CONC, VAL_CONC "
+                    u"FROM NM_HSUEL "
+                    u"WHERE (COD_EMPR = :COD_EMPR) AND (COD_EMPL = :COD_EMPL) AND (NRO_CONT = :NRO_CONT) "
+                    u"AND (RMT_HSUE = :RMT_HSUE) "
+                    u"ORDER BY IND_CONC"},
+    // The positions of a company.
+    {u"DtsPBiCargo",
+     u"SELECT COD_EMPR, COD_CARG, NOM_CARG FROM BI_CARGO WHERE COD_EMPR = :PSM_COD_EMPR ORDER BY COD_CARG"},
+    // The risk area of a contract.
+    {u"DtsPSoAreas",
+     u"SELECT COD_AREA, NOM_AREA "
+     u"FROM SO_AREAS "
+     u"WHERE (COD_EMPR = :P_COD_EMPR) AND (COD_EMPL = :P_COD_EMPL) AND (NRO_CONT = :P_NRO_CONT)"},
+    // The name of an identity-document type of a company.
+    {u"DtsPGnDempr",
+     u"SELECT NOM_TIDO FROM GN_DEMPR WHERE (COD_EMPR = :P_COD_EMPR) AND (TIP_DOCU = :P_TIP_DUCO)"},
+    // The employee code of a user; user codes compare as the login does, trimmed and in any case.
+    {u"DtsPGnUsuar2",
+     u"SELECT COD_EMPL FROM GN_USUAR WHERE UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:P_COD_USUA))"},
+    // The Peru configuration of a company: the prototype of the concepts some reports leave out.
+    {u"DtsPPeConfi", u"SELECT COD_PROE FROM PE_CONFI WHERE COD_EMPR = :P_COD_EMPR"},
+    // The adjustment concept and the day count of a concept.
+    {u"DtsPQryPrimConce",
+     u"SELECT DIA_CONT, CON_REAJ FROM NM_CONCE WHERE (COD_EMPR = :PCODEMPR) AND (COD_CONC = :PCODCONC)"},
+    // A configuration variable of a country and company.
+    {u"DtsPGnSelvanortef",
+     u"SELECT VAL_VARI, TIP_DATO "
+     u"FROM GN_VCONF "
+     u"WHERE (UPPER(RTRIM(COD_VARI)) = UPPER(RTRIM(:P_COD_VARI))) AND (COD_PAIS = :P_COD_PAIS) "
+     u"AND (COD_EMPR = :P_COD_EMPR)"},
+    // The yearly severance sums of a contract over its register numbers up to the one given: the rows of
+    // kind 'T' caused up to the cut date, and those of kind 'C' that start in the year.
+    {u"DtsPSumCesan", u"SELECT COD_EMPL, NRO_CONT, SUM(VAL_CESA) AS SUM_CESA, SUM(VAL_INTE) AS SUM_INTE, "
+                      u"SUM(VAL_PCES) AS SUM_PCES, SUM(VAL_PINT) AS SUM_PINT "
+                      u"FROM NM_CESAN "
+                      u"WHERE (COD_EMPR = :CODEMPR1) AND (TIP_REGI = 'T') AND (FEC_CESA <= :FECHAST) "
+                      u"AND (COD_EMPL = :CODEMPL1) AND (NRO_CONT = :NROCONT1) AND (RMT_CESA <= :RMTCESA1) "
+                      u"GROUP BY COD_EMPL, NRO_CONT "
+                      u"UNION "
+                      u"SELECT COD_EMPL, NRO_CONT, SUM(VAL_CESA) AS SUM_CESA, SUM(VAL_INTE) AS SUM_INTE, "
+                      u"SUM(VAL_PCES) AS SUM_PCES, SUM(VAL_PINT) AS SUM_PINT "
+                      u"FROM NM_CESAN "
+                      u"WHERE (COD_EMPR = :CODEMPR2) AND (TIP_REGI = 'C') AND (FEC_DESD >= :FECINIC) "
+                      u"AND (FEC_DESD <= :FECFINA) AND (COD_EMPL = :CODEMPL2) AND (NRO_CONT = :NROCONT2) "
+                      u"AND (RMT_CESA <= :RMTCESA2) "
+                      u"GROUP BY COD_EMPL, NRO_CONT"},
+    // The contracts with definitive pre-payroll lines that a reviewer has not decided on yet.
+    {u"DtsPNmPrenoRevi",
+     u"SELECT DISTINCT p.COD_EMPL, p.NRO_CONT "
+     u"FROM NM_PRENO p "
+     u"WHERE (p.COD_EMPR = :P_COD_EMPR) AND (p.TIP_NOMI = 'D') "
+     u"AND EXISTS (SELECT 1 FROM NM_MREVI m "
+     u"LEFT JOIN NM_DMREV d ON d.COD_EMPR = m.COD_EMPR AND d.COD_EMPL = m.COD_EMPL "
+     u"AND d.NRO_CONT = m.NRO_CONT AND d.SEC_UENC = m.SEC_UENC AND d.COD_REMP = m.COD_REMP "
+     u"AND d.NRO_RCON = m.NRO_RCON "
+     u"WHERE (m.COD_EMPR = p.COD_EMPR) AND (m.COD_REMP = p.COD_EMPL) AND (m.NRO_RCON = p.NRO_CONT) "
+     u"AND (d.EST_APRO IS NULL)) "
+     u"ORDER BY p.COD_EMPL, p.NRO_CONT"},
+    // The assignments of a reviewer: COD_EMPL and NRO_CONT are the reviewer's contract, COD_REMP and
+    // NRO_RCON the contract reviewed.
+    {u"DtsPNmMrevi", u"SELECT COD_EMPL, NRO_CONT, SEC_UENC, COD_REMP, NRO_RCON "
+                     u"FROM NM_MREVI "
+                     u"WHERE (COD_EMPR = :P_COD_EMPR) AND (COD_EMPL = :P_COD_EMPL) "
+                     u"ORDER BY NRO_CONT, SEC_UENC"},
 };
 
 const QString ProviderPrefix = QStringLiteral("DtsP");
