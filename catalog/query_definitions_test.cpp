@@ -1,8 +1,8 @@
 // The catalogue's query definitions: the table itself, the dataset set-up, and every stored text run
 // against a demo payroll database through the application server in this process.
 
-#include "appserver/AppServer.h"
 #include "catalog/query_definitions.h"
+#include "testing/DemoServer.h"
 #include "catalog/query_setup.h"
 #include "db/DemoData.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
@@ -10,11 +10,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 
-#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -174,40 +172,16 @@ class DemoCatalog : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        const QDir dir(FDir->path());
-        dir.mkpath(QStringLiteral("files"));
-        dir.mkpath(QStringLiteral("outbox"));
-        const QString password = QStringLiteral("demo-catalogo-7");
-        db::GenerateDemoDatabase(dir.filePath(QStringLiteral("payroll.sqlite")), {10, 1, password});
-        FServer = std::make_unique<appserver::TAppServer>(appserver::TServerOptions{
-            dir.filePath(QStringLiteral("payroll.sqlite")), dir.filePath(QStringLiteral("files")),
-            dir.filePath(QStringLiteral("outbox"))});
-        SDCOMConnection::SetLocalServer(FServer.get());
-        FConnection = std::make_unique<SDCOMConnection>();
-        FConnection->Open();
-        std::vector<Variant> login{
-            Variant::ArrayOf({QStringLiteral("alias"), QStringLiteral("ADMIN"), password, QStringLiteral("A"),
-                              1, QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"),
-                              QStringLiteral("DCOM"), QStringLiteral("N")}),
-            Variant(), QString()};
-        ASSERT_EQ(FConnection->Call(QStringLiteral("ProgramLogin"), login), 0)
-            << login[2].ToString().toStdString();
+        FDemo = std::make_unique<testing_support::DemoServer>();
         ReadDemoContract();
     }
-    static void TearDownTestSuite()
-    {
-        FConnection.reset();
-        SDCOMConnection::SetLocalServer(nullptr);
-        FServer.reset();
-        FDir.reset();
-    }
+    static void TearDownTestSuite() { FDemo.reset(); }
 
     // A contract of company 1 that leaves on the process date: the one the settlement queries are about.
     static void ReadDemoContract()
     {
         SClientDataSet contract;
-        contract.SetRemoteServer(FConnection.get());
+        contract.SetRemoteServer(&FDemo->Connection());
         contract.SetProviderName(QStringLiteral("DtsPTemporal"));
         contract.SetCommandText(
             QStringLiteral("SELECT COD_EMPL, NRO_CONT, COD_GPRO, RMT_NIVE, COD_ARBO, COD_NIV2, COD_CARE "
@@ -293,7 +267,7 @@ protected:
     {
         auto dataSet = std::make_unique<SClientDataSet>();
         catalog::SetUpQuery(*dataSet, definition);
-        dataSet->SetRemoteServer(FConnection.get());
+        dataSet->SetRemoteServer(&FDemo->Connection());
         data::TParams& params = dataSet->Params();
         for (int i = 0; i < params.Count(); ++i) {
             const Variant value = DemoValue(params[i].Name(), params[i].DataType());
@@ -304,9 +278,7 @@ protected:
         return dataSet;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> FDir;
-    static inline std::unique_ptr<appserver::TAppServer> FServer;
-    static inline std::unique_ptr<SDCOMConnection> FConnection;
+    static inline std::unique_ptr<testing_support::DemoServer> FDemo;
     static inline QHash<QString, Variant> FContract;
 };
 
@@ -342,7 +314,7 @@ TEST_F(DemoCatalog, CompanyIndependentAndCaseInsensitiveLookups)
     // Given a company code, the country row is that of the company's country.
     SClientDataSet country;
     catalog::SetUpQuery(country, *catalog::FindQueryDefinition(QStringLiteral("QryGnPapai")));
-    country.SetRemoteServer(FConnection.get());
+    country.SetRemoteServer(&FDemo->Connection());
     country.Params()[0].SetAsSmallInt(5);
     country.Open();
     ASSERT_EQ(country.RecordCount(), 1);
@@ -355,7 +327,7 @@ TEST_F(DemoCatalog, CompanyIndependentAndCaseInsensitiveLookups)
     // A leaving date before the first salary change finds no change.
     SClientDataSet salary;
     catalog::SetUpQuery(salary, *catalog::FindQueryDefinition(QStringLiteral("QryHsuel")));
-    salary.SetRemoteServer(FConnection.get());
+    salary.SetRemoteServer(&FDemo->Connection());
     salary.Params().SetParamValues({Variant(1), FContract.value(QStringLiteral("COD_EMPL")),
                                     FContract.value(QStringLiteral("NRO_CONT")),
                                     Variant::FromDate(rtl::EncodeDate(1990, 1, 1))});

@@ -1,8 +1,8 @@
 // The catalogue's server queries: datasets that send no command text, answered by the application server's
 // own query of their provider, run against a demo payroll database through the server of this process.
 
-#include "appserver/AppServer.h"
 #include "catalog/query_definitions.h"
+#include "testing/DemoServer.h"
 #include "catalog/query_setup.h"
 #include "db/DemoData.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
@@ -10,11 +10,9 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 
-#include <QDir>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,34 +28,10 @@ class ServerQueries : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        FDir = std::make_unique<QTemporaryDir>();
-        const QDir dir(FDir->path());
-        dir.mkpath(QStringLiteral("files"));
-        dir.mkpath(QStringLiteral("outbox"));
-        const QString password = QStringLiteral("demo-servidor-3");
-        db::GenerateDemoDatabase(dir.filePath(QStringLiteral("payroll.sqlite")), {10, 1, password});
-        FServer = std::make_unique<appserver::TAppServer>(appserver::TServerOptions{
-            dir.filePath(QStringLiteral("payroll.sqlite")), dir.filePath(QStringLiteral("files")),
-            dir.filePath(QStringLiteral("outbox"))});
-        SDCOMConnection::SetLocalServer(FServer.get());
-        FConnection = std::make_unique<SDCOMConnection>();
-        FConnection->Open();
-        std::vector<Variant> login{
-            Variant::ArrayOf({QStringLiteral("alias"), QStringLiteral("ADMIN"), password, QStringLiteral("A"),
-                              1, QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"),
-                              QStringLiteral("DCOM"), QStringLiteral("N")}),
-            Variant(), QString()};
-        ASSERT_EQ(FConnection->Call(QStringLiteral("ProgramLogin"), login), 0)
-            << login[2].ToString().toStdString();
+        FDemo = std::make_unique<testing_support::DemoServer>();
         ReadDemoContract();
     }
-    static void TearDownTestSuite()
-    {
-        FConnection.reset();
-        SDCOMConnection::SetLocalServer(nullptr);
-        FServer.reset();
-        FDir.reset();
-    }
+    static void TearDownTestSuite() { FDemo.reset(); }
 
     // The due contract with what the server queries take from it: its employee's document type and
     // country, its last salary-history and severance register numbers, and a concept of its company.
@@ -92,7 +66,7 @@ protected:
     static std::unique_ptr<SClientDataSet> OpenText(const QString& sql, const std::vector<Variant>& values)
     {
         auto dataSet = std::make_unique<SClientDataSet>();
-        dataSet->SetRemoteServer(FConnection.get());
+        dataSet->SetRemoteServer(&FDemo->Connection());
         dataSet->SetProviderName(QStringLiteral("DtsPTemporal"));
         dataSet->SetCommandText(sql);
         dataSet->Params().SetParamValues(values);
@@ -109,15 +83,13 @@ protected:
             throw rtl::Exception(QStringLiteral("El catálogo no tiene el conjunto %1").arg(name));
         auto dataSet = std::make_unique<SClientDataSet>();
         catalog::SetUpQuery(*dataSet, *definition);
-        dataSet->SetRemoteServer(FConnection.get());
+        dataSet->SetRemoteServer(&FDemo->Connection());
         dataSet->Params().SetParamValues(values);
         dataSet->Open();
         return dataSet;
     }
 
-    static inline std::unique_ptr<QTemporaryDir> FDir;
-    static inline std::unique_ptr<appserver::TAppServer> FServer;
-    static inline std::unique_ptr<SDCOMConnection> FConnection;
+    static inline std::unique_ptr<testing_support::DemoServer> FDemo;
     static inline QHash<QString, Variant> FContract;
 };
 
