@@ -18,14 +18,14 @@ void SetUpQuery(SClientDataSet& dataSet, const TQueryDefinition& definition)
     params.Clear();
     for (const TParamDef& param : definition.Params)
         params.CreateParam(param.DataType, param.Name, data::TParamType::ptInput);
-    for (const TFieldSpec& spec : definition.Fields) {
-        data::TField& field = dataSet.AddField({spec.Name, spec.DataType, spec.Size}, spec.Kind);
-        if (!spec.Label.isEmpty())
-            field.SetDisplayLabel(spec.Label);
-        field.SetDisplayFormat(spec.DisplayFormat);
-        field.KeyFields = spec.KeyFields;
-        field.LookupKeyFields = spec.LookupKeyFields;
-        field.LookupResultField = spec.LookupResultField;
+    for (const TFieldSpec& column : definition.Fields) {
+        data::TField& field = dataSet.AddField({column.Name, column.DataType, column.Size}, column.Kind);
+        if (!column.Label.isEmpty())
+            field.SetDisplayLabel(column.Label);
+        field.SetDisplayFormat(column.DisplayFormat);
+        field.KeyFields = column.KeyFields;
+        field.LookupKeyFields = column.LookupKeyFields;
+        field.LookupResultField = column.LookupResultField;
     }
     dataSet.SetFilter(definition.Filter);
     dataSet.SetFiltered(definition.Filtered);
