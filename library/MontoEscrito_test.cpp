@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include "testing/SuiteRoot.h"
+
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -103,30 +105,9 @@ protected:
 // currency columns are all Null, and company 2, in dollars.
 class MontoEscritoTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FRoot.isValid());
-        FHadRoot = qEnvironmentVariableIsSet("VORLIX_ROOT");
-        FOldRoot = qgetenv("VORLIX_ROOT");
-        qputenv("VORLIX_ROOT", QFile::encodeName(FRoot.path()));
-        FConsulta.Empresas = {{1, {}}, {2, Dolares}};
-    }
+    void SetUp() override { FConsulta.Empresas = {{1, {}}, {2, Dolares}}; }
 
-    void TearDown() override
-    {
-        if (FHadRoot)
-            qputenv("VORLIX_ROOT", FOldRoot);
-        else
-            qunsetenv("VORLIX_ROOT");
-    }
-
-    void EscribirTextos(const QString& text)
-    {
-        ASSERT_TRUE(QDir(FRoot.path()).mkpath(QStringLiteral("Version")));
-        QFile file(FRoot.filePath(QStringLiteral("Version/Textos.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-    }
+    void EscribirTextos(const QString& text) { ASSERT_TRUE(FRoot.WriteTextos(text)); }
 
     std::string Monto(std::int16_t empresa, data::TDataSet* datos, long double monto)
     {
@@ -137,9 +118,7 @@ protected:
     TConsultaGnEmpre FConsulta;
 
 private:
-    QTemporaryDir FRoot;
-    bool FHadRoot = false;
-    QByteArray FOldRoot;
+    testing_support::SuiteRoot FRoot;
 };
 
 struct CasoMonto {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
+#include "testing/SuiteRoot.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -429,37 +431,13 @@ TEST(CommercialCalendar, ErrorMessages)
 
 // ---- Server date ----------------------------------------------------------------------------------------
 
-// A suite root of its own, with VORLIX_ROOT restored afterwards.
+// A suite root of its own.
 class FechaServidorTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FRoot.isValid());
-        FHadRoot = qEnvironmentVariableIsSet("VORLIX_ROOT");
-        FOldRoot = qgetenv("VORLIX_ROOT");
-        qputenv("VORLIX_ROOT", QFile::encodeName(FRoot.path()));
-    }
-
-    void TearDown() override
-    {
-        if (FHadRoot)
-            qputenv("VORLIX_ROOT", FOldRoot);
-        else
-            qunsetenv("VORLIX_ROOT");
-    }
-
-    void WriteTextos(const QString& text)
-    {
-        ASSERT_TRUE(QDir(FRoot.path()).mkpath(QStringLiteral("Version")));
-        QFile file(FRoot.filePath(QStringLiteral("Version/Textos.ini")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-    }
+    void WriteTextos(const QString& text) { ASSERT_TRUE(FRoot.WriteTextos(text)); }
 
 private:
-    QTemporaryDir FRoot;
-    bool FHadRoot = false;
-    QByteArray FOldRoot;
+    testing_support::SuiteRoot FRoot;
 };
 
 TEST_F(FechaServidorTest, FormatsWithTheConfiguredPattern)

@@ -12,33 +12,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include "testing/SuiteRoot.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using rtl::Variant;
-
-// Points the suite's root at a temporary folder for one test.
-class RootOverride {
-public:
-    RootOverride() : FSaved(qgetenv("VORLIX_ROOT")), FHad(qEnvironmentVariableIsSet("VORLIX_ROOT"))
-    {
-        qputenv("VORLIX_ROOT", FRoot.path().toUtf8());
-    }
-    ~RootOverride()
-    {
-        if (FHad)
-            qputenv("VORLIX_ROOT", FSaved);
-        else
-            qunsetenv("VORLIX_ROOT");
-    }
-    QString FilePath(const QString& name) const { return FRoot.filePath(name); }
-
-private:
-    QTemporaryDir FRoot;
-    QByteArray FSaved;
-    bool FHad;
-};
 
 QByteArray Contents(const QString& path)
 {
@@ -201,7 +181,7 @@ TEST(DatabaseLogHelpers, FileSequencesTakeTheFirstFreeNumber)
 
 TEST(DatabaseLogHelpers, VersionMssqlComesFromTheSettingsFile)
 {
-    const RootOverride root;
+    const testing_support::SuiteRoot root;
     QDir().mkpath(root.FilePath(QStringLiteral("Version")));
     struct Case {
         QByteArray content;
@@ -265,7 +245,7 @@ TEST_F(DatabaseLog, FlagsWithoutAPreviousLogTakeTheExecutableAndTheGivenUser)
 
 TEST(DatabaseLogFiles, TitlesGoToTheErrorFileWithATrailingBlank)
 {
-    const RootOverride root;
+    const testing_support::SuiteRoot root;
     struct Case {
         const char* name;
         QString fileName; // gStArchivoErrores
