@@ -1,6 +1,37 @@
 #!/usr/bin/env bash
-# The main job. Until the host application exists it builds everything and runs the tests of what exists.
+# The main job: the host application, in batch mode and without a display, loads the module on a demo
+# payroll database served by the application server in its own process, logs in and works the form as
+# scripts/main-job.batch says.
+#
+# The demo users' password is VORLIX_PASSWORD when it is set; otherwise a fresh one is drawn for this run
+# and kept, readable by this user only, in build/main-job/password.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-exec ./scripts/test.sh release
+./scripts/install-deps.sh
+cmake --preset release
+cmake --build --preset release --target vorlix-host CNmFespo
+
+# Qt wants a private runtime folder; a session without a desktop has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  export XDG_RUNTIME_DIR
+fi
+
+work=build/main-job
+mkdir -p "$work"
+umask 077
+if [ -z "${VORLIX_PASSWORD:-}" ]; then
+  if [ ! -s "$work/password" ]; then
+    rm -f "$work/payroll.sqlite"
+    head -c 18 /dev/urandom | base64 > "$work/password"
+  fi
+  password_option=(--password-file "$work/password")
+else
+  password_option=()
+fi
+
+QT_QPA_PLATFORM=offscreen exec build/release/host/vorlix-host \
+  --database "$work/payroll.sqlite" --create-demo --employees 100 \
+  --user ADMIN --company 1 "${password_option[@]}" \
+  --batch scripts/main-job.batch

@@ -24,7 +24,7 @@ public:
         const QDir dir(FDir.path());
         dir.mkpath(QStringLiteral("files"));
         dir.mkpath(QStringLiteral("outbox"));
-        const QString password = QStringLiteral("demo-de-prueba");
+        const QString password = Password();
         db::GenerateDemoDatabase(dir.filePath(QStringLiteral("payroll.sqlite")), {10, 1, password});
         FServer = std::make_unique<appserver::TAppServer>(
             appserver::TServerOptions{dir.filePath(QStringLiteral("payroll.sqlite")), dir.filePath(QStringLiteral("files")),
@@ -48,6 +48,8 @@ public:
     DemoServer& operator=(const DemoServer&) = delete;
 
     SDCOMConnection& Connection() { return FConnection; }
+    // The password of every demo user.
+    static QString Password() { return QStringLiteral("demo-de-prueba"); }
 
 private:
     QTemporaryDir FDir;

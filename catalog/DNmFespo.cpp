@@ -1,0 +1,3 @@
+#include "catalog/DNmFespo.h"
+
+TDtmNmFespo* DtmNmFespo = nullptr;

@@ -1,0 +1,220 @@
+// The vorlix-host program as a person or a script runs it: in batch and in window mode (until a signal
+// closes it), against the server of its own process and against a vorlix-appserver child process, and
+// with the failures a user meets.
+
+#include "db/DemoData.h"
+#include "testing/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Password = QStringLiteral("clave-de-prueba");
+constexpr int Timeout = 120000;
+
+struct THostRun {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// A folder of its own for each test, with the password file of the demo users.
+class HostProgramTest : public ::testing::Test {
+protected:
+    HostProgramTest() { Write(QStringLiteral("clave"), Password + u'\n'); }
+
+    QString Path(const QString& name) const { return QDir(FDir.path()).filePath(name); }
+
+    QString Write(const QString& name, const QString& text) const
+    {
+        QFile file(Path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        return file.fileName();
+    }
+
+    // The host's process with the offscreen platform and no password in its environment.
+    static void Prepare(QProcess& process, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("VORLIX_PASSWORD"));
+        process.setProcessEnvironment(environment);
+        process.setProgram(QStringLiteral(VORLIX_HOST_PROGRAM));
+        process.setArguments(arguments);
+    }
+
+    // Runs the host to its end; the script goes to its standard input.
+    static THostRun Run(const QStringList& arguments, const QString& input = {})
+    {
+        QProcess process;
+        Prepare(process, arguments);
+        process.start();
+        EXPECT_TRUE(process.waitForStarted(Timeout));
+        process.write(input.toUtf8());
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(Timeout));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // Logs in as ADMIN for company 1 against the server of the host's process over a demo database it
+    // creates.
+    QStringList OwnServer(const QStringList& more) const
+    {
+        return QStringList{QStringLiteral("--database"),
+                           Path(QStringLiteral("demo/payroll.sqlite")),
+                           QStringLiteral("--create-demo"),
+                           QStringLiteral("--employees"),
+                           QStringLiteral("4"),
+                           QStringLiteral("--user"),
+                           QStringLiteral("ADMIN"),
+                           QStringLiteral("--company"),
+                           QStringLiteral("1"),
+                           QStringLiteral("--password-file"),
+                           Path(QStringLiteral("clave"))} +
+               more;
+    }
+
+    // Starts a vorlix-appserver child over a demo database of its own; answers the host's arguments that
+    // log in to it as ADMIN for company 1.
+    QStringList ServerProcess(const QStringList& more)
+    {
+        const QString database = Path(QStringLiteral("servidor/payroll.sqlite"));
+        QDir().mkpath(QFileInfo(database).path());
+        db::GenerateDemoDatabase(database, {4, 1, Password});
+        FServer.start(QStringLiteral(VORLIX_APPSERVER_PROGRAM),
+                      {QStringLiteral("--database"), database, QStringLiteral("--listen"),
+                       QStringLiteral("127.0.0.1:0")});
+        static const QRegularExpression listening(QStringLiteral("escuchando en (127\\.0\\.0\\.1:\\d+)"));
+        QString address;
+        QByteArray output;
+        while (address.isEmpty() && FServer.waitForReadyRead(Timeout)) {
+            output += FServer.readAllStandardOutput();
+            if (const auto match = listening.match(QString::fromUtf8(output)); match.hasMatch())
+                address = match.captured(1);
+        }
+        EXPECT_FALSE(address.isEmpty()) << output.toStdString();
+        return QStringList{QStringLiteral("--server"),   address,
+                           QStringLiteral("--user"),     QStringLiteral("ADMIN"),
+                           QStringLiteral("--company"),  QStringLiteral("1"),
+                           QStringLiteral("--password-file"), Path(QStringLiteral("clave"))} +
+               more;
+    }
+
+    // Stops the server child; it must end cleanly.
+    void StopServerProcess()
+    {
+        FServer.terminate();
+        ASSERT_TRUE(FServer.waitForFinished(Timeout));
+        EXPECT_EQ(FServer.exitCode(), 0);
+    }
+
+    QTemporaryDir FDir;
+    QProcess FServer;
+};
+
+TEST_F(HostProgramTest, BatchModeDrivesTheFormOverItsOwnServer)
+{
+    const QString script =
+        Write(QStringLiteral("guion.txt"), QStringLiteral("# la empresa tres\nelegir cmbEmpresa 3\n"));
+    const THostRun run = Run(OwnServer({QStringLiteral("--batch"), script}));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_FALSE(run.Out.contains(QStringLiteral("[Error]"))) << run.Out.toStdString();
+    EXPECT_FALSE(run.Err.contains(QStringLiteral("vorlix-host:"))) << run.Err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("demo/payroll.sqlite"))));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("demo/outbox"))).isDir());
+
+    const THostRun failed =
+        Run(OwnServer({QStringLiteral("--batch"), QStringLiteral("-")}),
+            QStringLiteral("elegir cmbEmpresa 3\nelegir cmbEmpresa 999\npulsar BitBtnAcepta\n"));
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_TRUE(failed.Err.contains(
+        QStringLiteral("vorlix-host: Línea 2: el cuadro combinado 'cmbEmpresa' no tiene el elemento '999'")))
+        << failed.Err.toStdString();
+}
+
+TEST_F(HostProgramTest, BatchModeDrivesTheFormOverAServerProcess)
+{
+    const QStringList arguments = ServerProcess({QStringLiteral("--batch"), QStringLiteral("-")});
+    const THostRun run = Run(arguments, QStringLiteral("elegir cmbEmpresa 3\n"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_FALSE(run.Out.contains(QStringLiteral("[Error]"))) << run.Out.toStdString();
+    StopServerProcess();
+}
+
+TEST_F(HostProgramTest, WindowModeClosesCleanlyOnASignal)
+{
+    const std::vector<std::pair<int, QStringList>> cases{{SIGTERM, OwnServer({})}, {SIGINT, OwnServer({})},
+                                                         {SIGTERM, ServerProcess({})}};
+    for (const auto& [signal, arguments] : cases) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess host;
+        Prepare(host, arguments);
+        host.start();
+        QByteArray output;
+        while (!output.contains("vorlix-host: listo\n") && host.waitForReadyRead(Timeout))
+            output += host.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("vorlix-host: listo\n")) << host.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(host.processId()), signal);
+        ASSERT_TRUE(host.waitForFinished(Timeout));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    }
+    StopServerProcess();
+}
+
+TEST_F(HostProgramTest, FailuresAreSpanishMessagesAndExitCodeOne)
+{
+    Write(QStringLiteral("mala"), QStringLiteral("equivocada\n"));
+    // Made beforehand, so that --create-demo keeps it and its users keep their password.
+    QDir().mkpath(Path(QStringLiteral("demo")));
+    db::GenerateDemoDatabase(Path(QStringLiteral("demo/payroll.sqlite")), {4, 1, Password});
+    const QString badScript =
+        Write(QStringLiteral("malo.txt"), QStringLiteral("elegir cmbEmpresa 3\nbailar\n"));
+    struct TCase {
+        const char* Name;
+        QStringList Arguments;
+        QString Message;
+    };
+    QStringList wrongPassword = OwnServer({QStringLiteral("--batch"), QStringLiteral("-")});
+    wrongPassword.replace(wrongPassword.indexOf(Path(QStringLiteral("clave"))), Path(QStringLiteral("mala")));
+    const std::vector<TCase> cases{
+        {"wrong password", wrongPassword,
+         QStringLiteral("vorlix-host: Error al iniciar sesión: Usuario o contraseña inválidos")},
+        {"script checked before anything starts",
+         {QStringLiteral("--database"), Path(QStringLiteral("nueva/payroll.sqlite")),
+          QStringLiteral("--create-demo"), QStringLiteral("--user=ADMIN"), QStringLiteral("--company=1"),
+          QStringLiteral("--batch"), badScript},
+         QStringLiteral("vorlix-host: Línea 2: la acción 'bailar' no existe")},
+        {"company",
+         {QStringLiteral("--user=ADMIN"), QStringLiteral("--company=uno"), QStringLiteral("--batch=-")},
+         QStringLiteral("vorlix-host: La empresa 'uno' no es un número entero")},
+        {"module",
+         OwnServer({QStringLiteral("--module"), Path(QStringLiteral("no-existe.yzvm")),
+                    QStringLiteral("--batch=-")}),
+         QStringLiteral("vorlix-host: No se pudo cargar el módulo '%1'")
+             .arg(Path(QStringLiteral("no-existe.yzvm")))},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const THostRun run = Run(c.Arguments);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_TRUE(run.Err.contains(c.Message)) << run.Err.toStdString();
+        EXPECT_FALSE((run.Out + run.Err).contains(QStringLiteral("equivocada")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("nueva/payroll.sqlite"))));
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "platform/ui/ScriptedDialogs.h"
+
+#include "platform/rtl/Exception.h"
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+bool Offers(TMessageButtons buttons, TModalResult answer)
+{
+    switch (buttons) {
+    case TMessageButtons::Ok:
+        return answer == TModalResult::Ok;
+    case TMessageButtons::OkCancel:
+        return answer == TModalResult::Ok || answer == TModalResult::Cancel;
+    case TMessageButtons::YesNo:
+        return answer == TModalResult::Yes || answer == TModalResult::No;
+    case TMessageButtons::YesNoCancel:
+        return answer == TModalResult::Yes || answer == TModalResult::No || answer == TModalResult::Cancel;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TScriptedDialogs::ShowedError() const
+{
+    return std::any_of(FShown.begin(), FShown.end(),
+                       [](const TShownDialog& shown) { return shown.Kind == TMessageKind::Error; });
+}
+
+TModalResult TScriptedDialogs::MessageBox(const QString& text, const QString& caption, TMessageKind kind,
+                                          TMessageButtons buttons)
+{
+    FShown.push_back({kind, caption, text});
+    if (buttons == TMessageButtons::Ok)
+        return TModalResult::Ok;
+    if (FAnswers.empty())
+        throw rtl::Exception(
+            QStringLiteral("El mensaje \"%1\" espera una respuesta y el guion no tiene ninguna").arg(text));
+    const TModalResult answer = FAnswers.front();
+    FAnswers.pop_front();
+    if (!Offers(buttons, answer))
+        throw rtl::Exception(QStringLiteral("El mensaje \"%1\" no ofrece la respuesta del guion").arg(text));
+    return answer;
+}
+
+QString TScriptedDialogs::SelectDirectory(const QString& caption, const QString&)
+{
+    return NextPath(caption);
+}
+
+QString TScriptedDialogs::OpenFileName(const QString& title, const QString&)
+{
+    return NextPath(title);
+}
+
+QString TScriptedDialogs::SaveFileName(const QString& title, const QString&, const QString&)
+{
+    return NextPath(title);
+}
+
+QString TScriptedDialogs::NextPath(const QString& caption)
+{
+    FShown.push_back({TMessageKind::Confirmation, caption, QString()});
+    if (FPaths.empty())
+        throw rtl::Exception(
+            QStringLiteral("El diálogo \"%1\" espera una ruta y el guion no tiene ninguna").arg(caption));
+    QString path = FPaths.front();
+    FPaths.pop_front();
+    return path;
+}
+
+} // namespace ui

@@ -1,0 +1,72 @@
+#include "platform/ui/ScriptedDialogs.h"
+
+#include "platform/rtl/Exception.h"
+#include "testing/UiApplication.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ui::TMessageButtons;
+using ui::TMessageKind;
+using ui::TModalResult;
+
+class ScriptedDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::UiApplication();
+        FReplaced = ui::SetDialogs(&Script);
+    }
+    void TearDown() override { ui::SetDialogs(FReplaced); }
+
+    ui::TScriptedDialogs Script;
+
+private:
+    ui::TDialogService* FReplaced = nullptr;
+};
+
+TEST_F(ScriptedDialogsTest, AnswersInOrderAndRecordsEveryText)
+{
+    Script.QueueAnswer(TModalResult::No);
+    Script.QueuePath(QStringLiteral("/tmp/pdf"));
+    EXPECT_EQ(ui::Dialogs().MessageBox(QStringLiteral("Listo"), QStringLiteral("Vorlix"), TMessageKind::Information,
+                                       TMessageButtons::Ok),
+              TModalResult::Ok);
+    EXPECT_EQ(ui::Dialogs().MessageBox(QStringLiteral("¿Seguir?"), QStringLiteral("Vorlix"), TMessageKind::Confirmation,
+                                       TMessageButtons::YesNo),
+              TModalResult::No);
+    EXPECT_EQ(ui::Dialogs().SelectDirectory(QStringLiteral("Carpeta PDF"), QString()), QStringLiteral("/tmp/pdf"));
+    ASSERT_EQ(Script.Shown().size(), 3u);
+    EXPECT_EQ(Script.Shown()[1].Text, QStringLiteral("¿Seguir?"));
+    EXPECT_EQ(Script.Shown()[2].Caption, QStringLiteral("Carpeta PDF"));
+    EXPECT_FALSE(Script.ShowedError());
+    EXPECT_EQ(Script.PendingAnswers(), 0u);
+}
+
+TEST_F(ScriptedDialogsTest, RefusesToGuessAnAnswer)
+{
+    EXPECT_THROW(ui::Dialogs().MessageBox(QStringLiteral("¿Seguir?"), QString(), TMessageKind::Confirmation,
+                                          TMessageButtons::YesNo),
+                 rtl::Exception)
+        << "an empty queue is not the user's choice";
+    EXPECT_THROW(ui::Dialogs().OpenFileName(QStringLiteral("Archivo"), QString()), rtl::Exception);
+    Script.QueueAnswer(TModalResult::Ok);
+    EXPECT_THROW(ui::Dialogs().MessageBox(QStringLiteral("¿Seguir?"), QString(), TMessageKind::Confirmation,
+                                          TMessageButtons::YesNo),
+                 rtl::Exception)
+        << "the box has no OK button";
+}
+
+TEST_F(ScriptedDialogsTest, HandlersShowTheirErrorsAndAbortSilently)
+{
+    ui::RunHandler([] { throw rtl::Exception(QStringLiteral("No hay empresa")); });
+    ui::RunHandler([] { throw rtl::EAbort(); });
+    ui::RunHandler([] {});
+    ASSERT_EQ(Script.Shown().size(), 1u);
+    EXPECT_EQ(Script.Shown()[0].Kind, TMessageKind::Error);
+    EXPECT_EQ(Script.Shown()[0].Text, QStringLiteral("No hay empresa"));
+    EXPECT_TRUE(Script.ShowedError());
+}
+
+} // namespace
