@@ -1,0 +1,96 @@
+#include "platform/reporting/ImageExport.h"
+
+#include "platform/reporting/ExportFilter.h"
+#include "platform/reporting/PageRenderer.h"
+#include "platform/rtl/Exception.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace reporting {
+namespace {
+
+QByteArray WriterFormat(TImageFormat format)
+{
+    switch (format) {
+    case TImageFormat::Bmp:
+        return QByteArrayLiteral("bmp");
+    case TImageFormat::Jpeg:
+        return QByteArrayLiteral("jpeg");
+    case TImageFormat::Png:
+        return QByteArrayLiteral("png");
+    }
+    return QByteArrayLiteral("png");
+}
+
+QByteArray Encode(const QImage& image, const TImageExportOptions& options, const QString& path)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, WriterFormat(options.Format));
+    if (options.Format == TImageFormat::Jpeg)
+        writer.setQuality(options.JpegQuality);
+    if (!writer.write(image))
+        throw rtl::Exception(
+            QStringLiteral("No se pudo codificar la imagen \"%1\": %2").arg(path, writer.errorString()));
+    return buffer.data();
+}
+
+} // namespace
+
+QString ImageExtension(TImageFormat format)
+{
+    switch (format) {
+    case TImageFormat::Bmp:
+        return QStringLiteral("bmp");
+    case TImageFormat::Jpeg:
+        return QStringLiteral("jpg");
+    case TImageFormat::Png:
+        return QStringLiteral("png");
+    }
+    return QStringLiteral("png");
+}
+
+QImage RenderPageImage(const TPreparedPage& page, int dpi)
+{
+    const double pixelsPerMm = dpi / 25.4;
+    const QSize size(std::max(1, static_cast<int>(std::lround(page.SizeMm.width() * pixelsPerMm))),
+                     std::max(1, static_cast<int>(std::lround(page.SizeMm.height() * pixelsPerMm))));
+    QImage image(size, QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::lround(pixelsPerMm * 1000));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawPage(painter, page, pixelsPerMm);
+    return image;
+}
+
+QString ImageFileName(const QString& basePath, int pageNumber, TImageFormat format)
+{
+    const QString extension = ImageExtension(format);
+    QString base = basePath;
+    const QString dotted = QLatin1Char('.') + extension;
+    if (base.endsWith(dotted, Qt::CaseInsensitive))
+        base.chop(dotted.size());
+    else if (format == TImageFormat::Jpeg && base.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive))
+        base.chop(5);
+    return QStringLiteral("%1_%2.%3").arg(base).arg(pageNumber).arg(extension);
+}
+
+QStringList ExportImages(const TPreparedReport& report, const TImageExportOptions& options,
+                         const QString& basePath)
+{
+    QStringList files;
+    for (std::size_t i = 0; i < report.Pages.size(); ++i) {
+        const QString path = ImageFileName(basePath, static_cast<int>(i) + 1, options.Format);
+        WriteWholeFile(path, Encode(RenderPageImage(report.Pages[i], options.Dpi), options, path));
+        files.append(path);
+    }
+    return files;
+}
+
+} // namespace reporting
