@@ -1,0 +1,96 @@
+#pragma once
+
+// The catalogue's tests: a catalogue created as the module creates it, connected to a process form
+// logged in to the demo payroll world of this process, for company 1.
+
+#include "catalog/DNmFespo.h"
+#include "platform/OVGnProceOP/TFrmFormaProcesos.h"
+#include "platform/OVGnProceOP/Ugnproce.h"
+#include "platform/OVorlixOPR/SClientDataSet.h"
+#include "platform/OVorlixOPR/TVsCmbCodigo.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "testing/DemoServer.h"
+#include "testing/UiApplication.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace catalogue_testing {
+
+// A process form as the module's parameter form is, without its own controls.
+class TProbeForm : public TFrmFormaProcesos {
+public:
+    TProbeForm() : TFrmFormaProcesos(QStringLiteral("ProbeForm")) {}
+    void FormCreate() override
+    {
+        gStNombProg = QStringLiteral("VNmFespo");
+        TFrmFormaProcesos::FormCreate();
+    }
+};
+
+inline TProbeForm* ProbeForm = nullptr;
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testing_support::UiApplication();
+        FDemo = std::make_unique<testing_support::DemoServer>();
+    }
+    static void TearDownTestSuite() { FDemo.reset(); }
+
+    void SetUp() override
+    {
+        FReplaced = ui::SetDialogs(&Dialogs);
+        gStParSrv = QStringLiteral("local");
+        gStProtocolo = QStringLiteral("DCOM");
+        gStAliasCnx = QStringLiteral("VORLIX");
+        gStParUsu = QStringLiteral("admin");
+        gStParPas = testing_support::DemoServer::Password();
+        gStParEmp = QStringLiteral("1");
+        gSlParams.reset();
+        App().CreateForm(DtmNmFespo);
+        App().CreateForm(ProbeForm);
+        DtmNmFespo->Connect(*ProbeForm);
+    }
+    void TearDown() override
+    {
+        App().FreeAndNil(ProbeForm);
+        App().FreeAndNil(DtmNmFespo);
+        gSlParams.reset();
+        ui::SetDialogs(FReplaced);
+    }
+
+    static ui::TApplication& App() { return ui::TApplication::Instance(); }
+    static TDtmNmFespo& Catalogue() { return *DtmNmFespo; }
+
+    // Makes the company the form's choice, as a user's choice in the combo does.
+    static void ChooseCompany(int company)
+    {
+        ASSERT_TRUE(ProbeForm->cmbEmpresa->SelectCodigo(QString::number(company)));
+        ProbeForm->cmbEmpresaChange();
+    }
+
+    // A text of the server's generic provider, opened with its parameters in order.
+    static std::unique_ptr<SClientDataSet> OpenText(const QString& sql,
+                                                    const std::vector<rtl::Variant>& values = {})
+    {
+        auto dataSet = std::make_unique<SClientDataSet>();
+        dataSet->SetRemoteServer(&FDemo->Connection());
+        dataSet->SetProviderName(QStringLiteral("DtsPTemporal"));
+        dataSet->SetCommandText(sql);
+        dataSet->Params().SetParamValues(values);
+        dataSet->Open();
+        return dataSet;
+    }
+
+    ui::TScriptedDialogs Dialogs;
+
+private:
+    static inline std::unique_ptr<testing_support::DemoServer> FDemo;
+    ui::TDialogService* FReplaced = nullptr;
+};
+
+} // namespace catalogue_testing
