@@ -37,6 +37,8 @@ class TExpressionNode {
 public:
     virtual ~TExpressionNode() = default;
     virtual Variant Evaluate(const TEvaluation& evaluation) const = 0;
+    // Leaves show nothing; nodes with operands show them.
+    virtual void Visit(TExpressionVisitor&) const {}
 };
 
 namespace {
@@ -395,6 +397,7 @@ public:
     {
         return evaluation.Context.System(FName);
     }
+    void Visit(TExpressionVisitor& visitor) const override { visitor.System(FName); }
 
 private:
     QString FName;
@@ -452,6 +455,7 @@ public:
             return kind == Kind::Nothing ? Variant(0) : value;
         FailType(evaluation, FOp, value);
     }
+    void Visit(TExpressionVisitor& visitor) const override { FOperand->Visit(visitor); }
 
 private:
     Op FOp;
@@ -492,6 +496,11 @@ public:
             return Holds(FOp, Compare(evaluation, FOp, left, right));
         }
     }
+    void Visit(TExpressionVisitor& visitor) const override
+    {
+        FLeft->Visit(visitor);
+        FRight->Visit(visitor);
+    }
 
 private:
     Op FOp;
@@ -511,6 +520,12 @@ public:
         const bool chosen = Condition(evaluation, FCondition->Evaluate(evaluation));
         return (chosen ? FWhenTrue : FWhenFalse)->Evaluate(evaluation);
     }
+    void Visit(TExpressionVisitor& visitor) const override
+    {
+        FCondition->Visit(visitor);
+        FWhenTrue->Visit(visitor);
+        FWhenFalse->Visit(visitor);
+    }
 
 private:
     NodePtr FCondition;
@@ -527,6 +542,12 @@ Arguments EvaluateAll(const std::vector<NodePtr>& nodes, const TEvaluation& eval
     return values;
 }
 
+void VisitAll(const std::vector<NodePtr>& nodes, TExpressionVisitor& visitor)
+{
+    for (const NodePtr& node : nodes)
+        node->Visit(visitor);
+}
+
 class TBuiltinNode : public TExpressionNode {
 public:
     TBuiltinNode(const TBuiltin& builtin, std::vector<NodePtr> arguments)
@@ -537,6 +558,7 @@ public:
     {
         return FBuiltin.Apply(EvaluateAll(FArguments, evaluation));
     }
+    void Visit(TExpressionVisitor& visitor) const override { VisitAll(FArguments, visitor); }
 
 private:
     const TBuiltin& FBuiltin;
@@ -556,6 +578,7 @@ public:
             return *std::move(value);
         evaluation.Fail(QStringLiteral("la función \"%1\" no existe").arg(FName));
     }
+    void Visit(TExpressionVisitor& visitor) const override { VisitAll(FArguments, visitor); }
 
 private:
     QString FName;
@@ -572,6 +595,7 @@ public:
     {
         return evaluation.Context.Aggregate(FFunction, *FArgument, FBand);
     }
+    void Visit(TExpressionVisitor& visitor) const override { visitor.Aggregate(FFunction, *FArgument, FBand); }
 
 private:
     QString FFunction;
@@ -1035,6 +1059,11 @@ std::unique_ptr<TExpression> TExpression::Parse(const QString& text)
 rtl::Variant TExpression::Evaluate(TExpressionContext& context) const
 {
     return FRoot->Evaluate(TEvaluation{context, FText});
+}
+
+void TExpression::Visit(TExpressionVisitor& visitor) const
+{
+    FRoot->Visit(visitor);
 }
 
 } // namespace reporting

@@ -39,6 +39,15 @@ public:
 // A node of a parsed expression; defined in Expression.cpp.
 class TExpressionNode;
 
+// What an expression holds that the engine must know before it evaluates it: the aggregates it keeps
+// totals for and the system values it reads (TOTALPAGES# needs a first pass).
+class TExpressionVisitor {
+public:
+    virtual ~TExpressionVisitor() = default;
+    virtual void Aggregate(const QString& function, const TExpression& argument, const QString& band) = 0;
+    virtual void System(const QString& name) = 0;
+};
+
 // An expression of the layouts' Pascal-like language:
 //   literals       12, 3.5, 1E3, 'text' (a quote inside doubled), True, False
 //   references     <DATASET."field"> and DATASET."field" (fields), <Name> (a variable), Name (a variable,
@@ -75,6 +84,10 @@ public:
     // function; errors of the context and of conversions pass through.
     rtl::Variant Evaluate(TExpressionContext& context) const;
     const QString& Text() const { return FText; }
+
+    // Shows the visitor every aggregate and system value of the expression, in every branch (whatever an
+    // IIF would choose), in text order. The arguments of an aggregate are its own: they are not visited.
+    void Visit(TExpressionVisitor& visitor) const;
 
 private:
     friend class TExpressionParser;

@@ -80,4 +80,12 @@ bool TMemoText::HasExpressions() const
                        [](const TPart& part) { return part.Expression != nullptr; });
 }
 
+void TMemoText::Visit(TExpressionVisitor& visitor) const
+{
+    for (const TPart& part : FParts) {
+        if (part.Expression)
+            part.Expression->Visit(visitor);
+    }
+}
+
 } // namespace reporting

@@ -25,6 +25,9 @@ public:
 
     bool HasExpressions() const;
 
+    // Shows the visitor what every expression of the text holds (TExpression::Visit).
+    void Visit(TExpressionVisitor& visitor) const;
+
 private:
     // Either a literal text or an expression.
     struct TPart {

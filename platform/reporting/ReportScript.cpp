@@ -1,0 +1,28 @@
+#include "platform/reporting/ReportScript.h"
+
+#include <QHash>
+
+namespace reporting {
+
+namespace {
+
+QHash<QString, TReportScriptFactory>& Registry()
+{
+    static QHash<QString, TReportScriptFactory> registry;
+    return registry;
+}
+
+} // namespace
+
+void RegisterReportScript(const QString& layoutName, TReportScriptFactory factory)
+{
+    Registry().insert(layoutName, std::move(factory));
+}
+
+std::unique_ptr<TReportScript> CreateReportScript(const QString& layoutName)
+{
+    const auto found = Registry().constFind(layoutName);
+    return found == Registry().constEnd() ? nullptr : (*found)();
+}
+
+} // namespace reporting
