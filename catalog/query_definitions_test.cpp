@@ -2,19 +2,21 @@
 // against a demo payroll database through the application server in this process.
 
 #include "catalog/query_definitions.h"
-#include "testing/DemoServer.h"
 #include "catalog/query_setup.h"
 #include "db/DemoData.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "testing/DemoServer.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -167,30 +169,75 @@ TEST(SetUpQuery, PreparesTheDatasetFromItsDefinition)
         rtl::Exception);
 }
 
+// What a demo value is read from: the columns of a contract due on the process date, with its company.
+using TContractValues = QHash<QString, Variant>;
+// Values that replace the generic demo values, by parameter column ("CODCONC").
+using TOverrides = QHash<QString, Variant>;
+
+// A dataset whose callers give other values than the generic ones: the contract they run for, in company
+// 1 or in the public-services company, and the concept they read from a dataset of the company's
+// parameters. QryNmPrimaTarvo and QryNmMboni2 serve only runs of the public-services company, and only it
+// pays the bonuses NM_EXVAC and NM_MBONI register, so the lines that lead to them exist only there.
+struct TCaller {
+    const char* Query;
+    bool PublicServices;
+    const char* Source; // the dataset the concept is read from, opened with demo values
+    const char* Field;  // its concept column
+    int Process;        // PRO_CESO of NM_PARAB, 5 services bonus or 2 seniority bonus; 0 none
+};
+
+const std::vector<TCaller>& Callers()
+{
+    static const std::vector<TCaller> callers{
+        {"QryNmPrimaEcuador", false, "QryNmParco", "cod_pri1", 0},
+        {"QryNmPrima2", false, "QryNmParco", "cod_pri1", 0},
+        {"QryNmPrimaTarvo", true, "QryNmParco", "cod_pri1", 0},
+        {"QryNmExvac", true, "QryNmPavac", "CON_PRI1", 0},
+        {"QryNmMboni", true, "QryNmParab", "QUI_NQUE", 5},
+        {"QryNmMboni2", true, "QryNmParab", "QUI_NQUE", 2},
+    };
+    return callers;
+}
+
+const TCaller* CallerOf(const QString& query)
+{
+    for (const TCaller& caller : Callers())
+        if (query == QString::fromUtf8(caller.Query))
+            return &caller;
+    return nullptr;
+}
+
 // The demo payroll world behind the application server of this process, logged in for company 1.
 class DemoCatalog : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         FDemo = std::make_unique<testing_support::DemoServer>();
-        ReadDemoContract();
+        ReadDueContract(QStringLiteral("1"), FContract);
+        ReadDueContract(QStringLiteral("(SELECT v.COD_EMPR FROM GN_VCONF v JOIN GN_EMPRE e ON e.COD_EMPR = "
+                                       "v.COD_EMPR AND e.PAI_EMPR = v.COD_PAIS WHERE v.COD_VARI = 'V0000224' "
+                                       "AND v.VAL_VARI = 'S')"),
+                        FPublicContract);
     }
     static void TearDownTestSuite() { FDemo.reset(); }
 
-    // A contract of company 1 that leaves on the process date: the one the settlement queries are about.
-    static void ReadDemoContract()
+    // The first contract of a company that leaves on the process date: the one the settlement queries and
+    // the demo documents are about.
+    static void ReadDueContract(const QString& company, TContractValues& values)
     {
         SClientDataSet contract;
         contract.SetRemoteServer(&FDemo->Connection());
         contract.SetProviderName(QStringLiteral("DtsPTemporal"));
         contract.SetCommandText(
-            QStringLiteral("SELECT COD_EMPL, NRO_CONT, COD_GPRO, RMT_NIVE, COD_ARBO, COD_NIV2, COD_CARE "
-                           "FROM NM_CONTR WHERE COD_EMPR = 1 AND FEC_DEJA = :FEC ORDER BY COD_EMPL"));
+            QStringLiteral("SELECT COD_EMPR, COD_EMPL, NRO_CONT, COD_GPRO, RMT_NIVE, COD_ARBO, COD_NIV2, "
+                           "COD_CARE FROM NM_CONTR WHERE COD_EMPR = %1 AND FEC_DEJA = :FEC ORDER BY COD_EMPL")
+                .arg(company));
         contract.Params().ParamByName(QStringLiteral("FEC")).SetAsDate(ProcessDate());
         contract.Open();
-        ASSERT_FALSE(contract.IsEmpty()) << "the demo database has no contract due for settlement";
+        ASSERT_FALSE(contract.IsEmpty())
+            << "the demo company " << company.toStdString() << " has no contract due for settlement";
         for (int i = 0; i < contract.FieldCount(); ++i)
-            FContract.insert(contract.Fields(i).FieldName().toUpper(), contract.Fields(i).Value());
+            values.insert(contract.Fields(i).FieldName().toUpper(), contract.Fields(i).Value());
     }
 
     static rtl::TDateTime ProcessDate()
@@ -212,8 +259,8 @@ protected:
         return column.remove(suffix);
     }
 
-    // A plausible value from the demo data for a parameter.
-    static Variant DemoValue(const QString& parameter, TFieldType type)
+    // A plausible value from the demo data for a parameter, about the given contract.
+    static Variant DemoValue(const QString& parameter, TFieldType type, const TContractValues& contract)
     {
         const QString column = ColumnOf(parameter);
         if (column.startsWith(QStringLiteral("FEC")))
@@ -222,17 +269,17 @@ protected:
         if (column == QStringLiteral("PROCESO"))
             return type == TFieldType::ftString ? Variant(QStringLiteral("C")) : Variant(1);
         const QHash<QString, Variant> values{
-            {QStringLiteral("CODEMPR"), 1},
+            {QStringLiteral("CODEMPR"), contract.value(QStringLiteral("COD_EMPR"))},
             {QStringLiteral("CODINTE"), 1},
-            {QStringLiteral("CODEMPL"), FContract.value(QStringLiteral("COD_EMPL"))},
-            {QStringLiteral("NROCONT"), FContract.value(QStringLiteral("NRO_CONT"))},
-            {QStringLiteral("NROCONTR"), FContract.value(QStringLiteral("NRO_CONT"))},
-            {QStringLiteral("CODGPRO"), FContract.value(QStringLiteral("COD_GPRO"))},
-            {QStringLiteral("RMTNIVE"), FContract.value(QStringLiteral("RMT_NIVE"))},
-            {QStringLiteral("RMTANIV"), FContract.value(QStringLiteral("RMT_NIVE"))},
-            {QStringLiteral("CODARBO"), FContract.value(QStringLiteral("COD_ARBO"))},
-            {QStringLiteral("CODNIVE"), FContract.value(QStringLiteral("COD_NIV2"))},
-            {QStringLiteral("CODCARE"), FContract.value(QStringLiteral("COD_CARE"))},
+            {QStringLiteral("CODEMPL"), contract.value(QStringLiteral("COD_EMPL"))},
+            {QStringLiteral("NROCONT"), contract.value(QStringLiteral("NRO_CONT"))},
+            {QStringLiteral("NROCONTR"), contract.value(QStringLiteral("NRO_CONT"))},
+            {QStringLiteral("CODGPRO"), contract.value(QStringLiteral("COD_GPRO"))},
+            {QStringLiteral("RMTNIVE"), contract.value(QStringLiteral("RMT_NIVE"))},
+            {QStringLiteral("RMTANIV"), contract.value(QStringLiteral("RMT_NIVE"))},
+            {QStringLiteral("CODARBO"), contract.value(QStringLiteral("COD_ARBO"))},
+            {QStringLiteral("CODNIVE"), contract.value(QStringLiteral("COD_NIV2"))},
+            {QStringLiteral("CODCARE"), contract.value(QStringLiteral("COD_CARE"))},
             {QStringLiteral("NUMNIVE"), 2},
             {QStringLiteral("CODCONC"), 1},
             {QStringLiteral("CONLIQ"), 10},
@@ -262,15 +309,20 @@ protected:
         return values.value(column, Variant::Null());
     }
 
-    // The dataset of a definition with demo values, opened.
-    static std::unique_ptr<SClientDataSet> OpenWithDemoValues(const TQueryDefinition& definition)
+    // The dataset of a definition, opened about a contract with demo values and the overrides.
+    static std::unique_ptr<SClientDataSet> Open(const TQueryDefinition& definition,
+                                                const TContractValues& contract,
+                                                const TOverrides& overrides = {})
     {
         auto dataSet = std::make_unique<SClientDataSet>();
         catalog::SetUpQuery(*dataSet, definition);
         dataSet->SetRemoteServer(&FDemo->Connection());
         data::TParams& params = dataSet->Params();
         for (int i = 0; i < params.Count(); ++i) {
-            const Variant value = DemoValue(params[i].Name(), params[i].DataType());
+            const QString column = ColumnOf(params[i].Name());
+            const Variant value = overrides.contains(column)
+                                      ? overrides.value(column)
+                                      : DemoValue(params[i].Name(), params[i].DataType(), contract);
             EXPECT_FALSE(value.IsNull()) << "no demo value for " << params[i].Name().toStdString();
             params[i].SetValue(value);
         }
@@ -278,30 +330,45 @@ protected:
         return dataSet;
     }
 
+    // The dataset of a definition opened the way its callers open it: about their contract, with the
+    // concept they read from the company's parameters.
+    static std::unique_ptr<SClientDataSet> OpenWithDemoValues(const TQueryDefinition& definition)
+    {
+        const TCaller* caller = CallerOf(definition.Name);
+        if (caller == nullptr)
+            return Open(definition, FContract);
+        const TContractValues& contract = caller->PublicServices ? FPublicContract : FContract;
+        TOverrides sourceValues;
+        if (caller->Process != 0)
+            sourceValues.insert(QStringLiteral("PROCESO"), caller->Process);
+        const auto source =
+            Open(*catalog::FindQueryDefinition(QString::fromUtf8(caller->Source)), contract, sourceValues);
+        const Variant code = source->FieldByName(QString::fromUtf8(caller->Field)).Value();
+        EXPECT_FALSE(code.IsNull()) << caller->Source << "." << caller->Field << " gives no concept";
+        return Open(definition, contract, {{QStringLiteral("CODCONC"), code}});
+    }
+
     static inline std::unique_ptr<testing_support::DemoServer> FDemo;
-    static inline QHash<QString, Variant> FContract;
+    static inline TContractValues FContract;       // company 1
+    static inline TContractValues FPublicContract; // the public-services company
 };
 
-TEST_F(DemoCatalog, EveryStoredTextRunsOnTheDemoDatabase)
+TEST_F(DemoCatalog, EveryStoredTextReturnsRowsOnTheDemoDatabase)
 {
-    QStringList withRows;
     QStringList empty;
     for (const TQueryDefinition& definition : catalog::QueryDefinitions()) {
         if (definition.Kind != TQueryKind::Stored)
             continue;
         SCOPED_TRACE(definition.Name.toStdString());
         try {
-            const auto dataSet = OpenWithDemoValues(definition);
-            (dataSet->IsEmpty() ? empty : withRows) << definition.Name;
+            if (OpenWithDemoValues(definition)->IsEmpty())
+                empty << definition.Name;
         } catch (const rtl::Exception& error) {
             ADD_FAILURE() << error.Message().toStdString();
         }
     }
-    RecordProperty("QueriesWithRows", withRows.join(u' ').toStdString());
-    RecordProperty("QueriesWithoutRows", empty.join(u' ').toStdString());
-    std::printf("[ catalogue ] %lld with rows: %s\n[ catalogue ] %lld without rows: %s\n",
-                static_cast<long long>(withRows.size()), qPrintable(withRows.join(u' ')),
-                static_cast<long long>(empty.size()), qPrintable(empty.join(u' ')));
+    EXPECT_TRUE(empty.isEmpty()) << "nothing found in the demo database by "
+                                 << empty.join(u' ').toStdString();
 }
 
 TEST_F(DemoCatalog, CompanyIndependentAndCaseInsensitiveLookups)

@@ -112,7 +112,8 @@ TEST_F(ServerQueries, EveryServerQueryReturnsItsDeclaredFields)
         {"QrySoAreas", {company, employee, contract}},
         {"QryGnDempr", {company, Contract("TIP_DOCU")}},
         {"QryGnUsuar", {QStringLiteral("revisor1")}},
-        {"QryPeConfi", {company}},
+        // Peru keeps its own configuration: company 3 of the demo world.
+        {"QryPeConfi", {Variant(3)}},
         {"QryPrimConce", {company, Contract("COD_CONC")}},
         {"QryGnSelvanortef", {QStringLiteral("V0000273"), Contract("PAI_EMPR"), company}},
         {"QrySumCesan",

@@ -3,6 +3,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
+#include "platform/ui/Form.h"
 
 #include <QChar>
 #include <QFile>
@@ -20,6 +21,11 @@ class SDCOMConnection;
 class SDatabase;
 class SQuery;
 
+namespace reporting {
+class TPreviewWindow;
+class TReport;
+} // namespace reporting
+
 // Rounding modes of TDtmGnLibre::RedondearValor: half up, up, down.
 enum class TTipoRedondeo { trNormal, trPorArriba, trPorAbajo };
 
@@ -33,7 +39,7 @@ using TArrayVar = std::pair<rtl::Variant, rtl::Variant>;
 //
 // Calendars: "A" counts actual days; "C" is the commercial calendar of twelve 30-day months. Only the
 // first character of a calendar text counts, compared case-sensitively.
-class TDtmGnLibre {
+class TDtmGnLibre : public ui::TDataModule {
 public:
     // Days from pDTFechaIni to pDTFechaFin, both included. "A": whole days between the two date-times, in
     // either order, plus one. "C": 360-day count on the decoded dates (0 or negative when the end lies
@@ -202,6 +208,16 @@ public:
     // compared exactly); false, with Value untouched, for any other name.
     bool RptErroresGetValue(const QString& VarName, rtl::Variant& Value) const;
 
+    // Shows the error report of the session in its preview: the run error list, then the server's run
+    // error log of the company gSmCodigoEmpresa and session pInSessionID (read through the company
+    // dataset's connection), under the company's header. The company dataset is borrowed until the next
+    // report; pBoCliente is not read.
+    void GenerarRptError(std::int32_t pInSessionID, SClientDataSet& pQryGnEmpre, bool pBoCliente);
+    // The error report as the last GenerarRptError prepared it.
+    reporting::TReport& RptErrores();
+    // The preview of the last error report; null before the first.
+    reporting::TPreviewWindow* RptErroresPreview() const;
+
     // Delete the session's rows of GN_DLOGE then GN_LOGPR, and of GN_RGPRO then GN_TOTRG, through the
     // server's EjecutarSQL. A refusal (answer 1) raises rtl::Exception with the step's message and the
     // server's error text; the second statement runs only after the first succeeded.
@@ -314,6 +330,12 @@ private:
 
     bool gBoCacheLogErrores = false;
     std::unique_ptr<data::TClientDataSet> FCdsRptErrores;
+    // The error report, its datasets and its preview; made on first use.
+    struct TErrorReport;
+    struct TErrorReportDeleter {
+        void operator()(TErrorReport* report) const;
+    };
+    std::unique_ptr<TErrorReport, TErrorReportDeleter> FErrorReport;
     std::mutex FLockErrores;
 
     SDatabase* FBaseLog = nullptr; // borrowed

@@ -148,7 +148,8 @@ std::optional<QString> Nombre(SClientDataSet& dataset, const QString& claves, co
 } // namespace
 
 TDtmGnLibre::TDtmGnLibre()
-    : QryGnProgr(NuevaConsulta(
+    : ui::TDataModule(QStringLiteral("DtmGnLibre")),
+      QryGnProgr(NuevaConsulta(
           QStringLiteral("QryGnProgr"),
           QStringLiteral("SELECT COD_PROG\nFROM GN_PROGR\nWHERE UPPER (COD_PROG) = UPPER (:PSTCODPROG)"))),
       QryGnDlogeCount(

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
+#include "process/UEstProc.h"
 
 #include <limits>
 
@@ -128,6 +129,8 @@ void UnloadModule()
     application.FreeAndNil(Captura);
     application.FreeAndNil(DtmFrReportes);
     application.FreeAndNil(DtmNmFespo);
+    // The progress poller belongs to the module's runs: it must not outlive the module's code.
+    LiberarEstadoProceso();
     // The parameter list belongs to the session that ends here; the next load starts without one.
     gSlParams.reset();
 }

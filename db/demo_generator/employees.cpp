@@ -256,6 +256,10 @@ TContract DrawContract(TWorld& world, TCompanyState& company, const TPerson& per
             if (other.Spec->Country == 1 && other.Spec != company.Spec)
                 others.push_back(other.Spec->Code);
         contract.Substitute = random.Pick(others);
+        // The public-services customer's showcase has served a quinquennium, which its seniority bonus
+        // needs. No draw is added, so the rest of the world stays as the seed gives it.
+        if (contract.Showcase && company.Spec->Tarvo && contract.Seniority > end.addYears(-5))
+            contract.Seniority = contract.Seniority.addYears(-5);
     }
     const QDate periodStart = contract.PayPeriod == 1 || end.day() <= 15 ? QDate(end.year(), end.month(), 1)
                                                                          : QDate(end.year(), end.month(), 16);

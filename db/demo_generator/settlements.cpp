@@ -103,6 +103,15 @@ QDate LastAnniversary(const TContract& contract)
     return anniversary;
 }
 
+// Whole years from first to last, both days included.
+int WholeYears(const QDate& first, const QDate& last)
+{
+    int years = last.year() - first.year();
+    if (first.addYears(years).addDays(-1) > last)
+        --years;
+    return years;
+}
+
 // The earnings of the last payroll period: salary, transport aid, variable pay and fixed concepts.
 void AddPeriodEarnings(const TContract& c, TSettlement& s, int days)
 {
@@ -257,7 +266,7 @@ void AddPublicBonuses(const TContract& c, TSettlement& s)
     s.Earnings.push_back({BonificacionServicios, s.AccrualStart, c.Left, static_cast<double>(accrual),
                           Amount(c, c.Salary * 0.35 * accrual / 360), c.Salary,
                           static_cast<double>(accrual)});
-    if (ServiceDays(c) >= 5 * 360)
+    if (WholeYears(c.Seniority, c.Left) >= 5)
         s.Earnings.push_back(
             {PrimaAntiguedad, c.Seniority, c.Left, 1, Amount(c, c.Salary * 0.5), c.Salary, 0});
     if (c.Position->Group == 3)
@@ -673,10 +682,20 @@ void WritePublicRegisters(TWorld& world, const TContract& c, const TSettlement& 
             world.Writer.Insert(exvac,
                                 {c.Company->Code, c.Employee, c.Number, ++sequence, line.Concept, c.Left,
                                  line.First, line.Last, line.Quantity, line.Base, line.Amount});
-        if (line.Concept == BonificacionServicios || line.Concept == PrimaAntiguedad)
-            world.Writer.Insert(mboni, {c.Company->Code, c.Employee, c.Number, line.Concept, c.Left,
-                                        line.First, line.Last, line.First.addYears(1), 1.0,
-                                        DaysBetween(c.Calendar, line.First, line.Last), line.Amount, u"L"});
+        // The request row keeps the period the bonus is paid for and the day its right was recognised:
+        // the running year of the services bonus, recognised on completing it, and the running
+        // quinquennium of the seniority bonus, whose right came with the last completed one.
+        const auto request = [&](const QDate& first, const QDate& last, const QDate& recognised) {
+            world.Writer.Insert(mboni, {c.Company->Code, c.Employee, c.Number, line.Concept, c.Left, first,
+                                        last, recognised, 1.0, DaysBetween(c.Calendar, line.First, line.Last),
+                                        line.Amount, u"L"});
+        };
+        if (line.Concept == BonificacionServicios)
+            request(line.First, line.Last, line.First.addYears(1));
+        if (line.Concept == PrimaAntiguedad) {
+            const QDate running = line.First.addYears(WholeYears(line.First, line.Last) / 5 * 5);
+            request(running, line.Last, running.addDays(-1));
+        }
     }
 }
 

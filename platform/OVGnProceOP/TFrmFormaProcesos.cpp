@@ -23,7 +23,9 @@ namespace {
 // The items of the login answer, as the server gives them.
 enum TLoginAnswer : std::size_t { laSessionId, laUserType, laDriver, laUserCode, LoginAnswerCount };
 
-const QString CompaniesQuery = QStringLiteral("SELECT COD_EMPR, NOM_EMPR, PAI_EMPR FROM GN_EMPRE ORDER BY COD_EMPR");
+// The error report prints the name, tax identifier and logo of the company from these rows.
+const QString CompaniesQuery =
+    QStringLiteral("SELECT COD_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, BMP_REPO FROM GN_EMPRE ORDER BY COD_EMPR");
 
 // The address the server sees this client at: the first address of an interface that is up and not the
 // loopback, else the loopback itself.

@@ -1,0 +1,177 @@
+#include "library/dataset_helpers.h"
+#include "platform/data/Field.h"
+#include "platform/data/FieldTypes.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Text.h"
+#include "process/uTzrDevLog.h"
+
+namespace {
+
+const QString CampoFecha = QStringLiteral("Fecha");
+const QString CampoTipo = QStringLiteral("Tipo");
+const QString CampoClave = QStringLiteral("Clave");
+const QString CampoMensaje = QStringLiteral("Mensaje");
+const QString CampoParametros = QStringLiteral("Parametros");
+const QString CampoEntorno = QStringLiteral("Entorno");
+const QString CampoModulo = QStringLiteral("Modulo");
+
+data::TFieldDefs ColumnasErrores()
+{
+    using data::TFieldType;
+    return {{CampoFecha, TFieldType::ftDateTime},          {CampoTipo, TFieldType::ftString, 25},
+            {CampoClave, TFieldType::ftString, 250},       {CampoMensaje, TFieldType::ftString, 4000},
+            {CampoParametros, TFieldType::ftString, 4000}, {CampoEntorno, TFieldType::ftString, 5},
+            {CampoModulo, TFieldType::ftString, 4000}};
+}
+
+rtl::Variant TextoEntorno(const TzrDevLog* traza)
+{
+    if (!traza)
+        return rtl::Variant::Null();
+    switch (traza->Entorno()) {
+    case TTipoEntorno::teCliente:
+        return QStringLiteral("CLI");
+    case TTipoEntorno::teServidor:
+        return QStringLiteral("SRV");
+    case TTipoEntorno::teNoDefinido:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+TzrLogErrores::TzrLogErrores(TzrDevLog* pzrDevLog) : FzrDevLog(pzrDevLog)
+{
+    CrearTabla();
+}
+
+TzrLogErrores::~TzrLogErrores() = default;
+
+void TzrLogErrores::CrearTabla()
+{
+    FcdsErrores = std::make_unique<data::TClientDataSet>(QStringLiteral("cdsErrores"));
+    FcdsErrores->FieldDefs() = ColumnasErrores();
+    FcdsErrores->CreateDataSet();
+}
+
+void TzrLogErrores::Vaciar()
+{
+    if (!FcdsErrores->Active())
+        CrearTabla();
+    FcdsErrores->EmptyDataSet();
+}
+
+QString TzrLogErrores::TextoFila(const QString& pTipo, const QString& pModulo, const QString& pClave,
+                                 const QString& pMensaje, const QString& pParametros)
+{
+    QString linea = pTipo + QStringLiteral(": ");
+    if (!pModulo.isEmpty())
+        linea += QStringLiteral("[") + pModulo + QStringLiteral("] ");
+    if (!pClave.isEmpty())
+        linea += QStringLiteral("(") + pClave + QStringLiteral(") ");
+    linea += pMensaje;
+    if (!pParametros.isEmpty())
+        linea += QStringLiteral(" PARAMS = ") + pParametros;
+    return linea;
+}
+
+void TzrLogErrores::AgregarFila(const QString& pTipo, const QString& pMensaje, const QString& pClave,
+                                const QString& pParametros, const QString& pModulo)
+{
+    const QString tipo = rtl::UpperCase(rtl::Trim(pTipo));
+    QString linea;
+    try {
+        data::TClientDataSet& tabla = *FcdsErrores;
+        tabla.Append();
+        tabla.FieldByName(CampoFecha).SetAsDateTime(rtl::Now());
+        tabla.FieldByName(CampoTipo).SetAsString(tipo);
+        tabla.FieldByName(CampoClave).SetAsString(pClave);
+        tabla.FieldByName(CampoParametros).SetAsString(pParametros);
+        tabla.FieldByName(CampoMensaje).SetAsString(pMensaje);
+        tabla.FieldByName(CampoEntorno).SetValue(TextoEntorno(FzrDevLog));
+        tabla.FieldByName(CampoModulo).SetAsString(pModulo);
+        tabla.Post();
+        linea = TextoFila(tipo, pModulo, pClave, pMensaje, pParametros);
+    } catch (const std::exception&) {
+        if (FcdsErrores->Active())
+            FcdsErrores->Cancel();
+        // The row is lost; its text still reaches the trace.
+        linea = TextoFila(tipo, QString(), pClave, pMensaje, pParametros);
+    }
+    if (FzrDevLog)
+        FzrDevLog->Add(linea);
+}
+
+void TzrLogErrores::AddError(const QString& pMensaje, const QString& pClave, const QString& pParametros,
+                             const QString& pModulo)
+{
+    AgregarFila(QStringLiteral("ERROR"), pMensaje, pClave, pParametros, pModulo);
+}
+
+void TzrLogErrores::AddWarning(const QString& pMensaje, const QString& pClave, const QString& pParametros,
+                               const QString& pModulo)
+{
+    AgregarFila(QStringLiteral("WARNING"), pMensaje, pClave, pParametros, pModulo);
+}
+
+void TzrLogErrores::AppendErrors(const QString& pXML)
+{
+    if (pXML.isEmpty())
+        return;
+    const bool esNulo = rtl::SameText(pXML, QStringLiteral("NULL"));
+    if (!FcdsErrores->Active() || FcdsErrores->IsEmpty()) {
+        if (!esNulo) {
+            try {
+                FcdsErrores->Close();
+                FcdsErrores->SetXMLData(pXML);
+            } catch (const std::exception&) {
+                // A bad packet leaves an empty table behind.
+            }
+        }
+        if (!FcdsErrores->Active())
+            CrearTabla();
+        return;
+    }
+    data::TClientDataSet recibidos;
+    try {
+        recibidos.SetXMLData(pXML);
+    } catch (const std::exception&) {
+        return;
+    }
+    CopiarTabla(*FcdsErrores, recibidos);
+}
+
+QString TzrLogErrores::GetXMLErrors() const
+{
+    if (!HayErrorOAviso())
+        return QString();
+    return FcdsErrores->XMLData();
+}
+
+bool TzrLogErrores::HayErrorOAviso() const
+{
+    return FcdsErrores->Active() && !FcdsErrores->IsEmpty();
+}
+
+bool TzrLogErrores::HayFilasDeTipo(const QString& pTipo)
+{
+    if (!FcdsErrores->Active())
+        return false;
+    FcdsErrores->SetFilter(CampoTipo + QStringLiteral(" = ") + rtl::QuotedStr(pTipo));
+    FcdsErrores->SetFiltered(true);
+    const bool hay = !FcdsErrores->IsEmpty();
+    FcdsErrores->SetFiltered(false);
+    FcdsErrores->SetFilter(QString());
+    return hay;
+}
+
+bool TzrLogErrores::HayErrores()
+{
+    return HayFilasDeTipo(QStringLiteral("ERROR"));
+}
+
+bool TzrLogErrores::HayWarnings()
+{
+    return HayFilasDeTipo(QStringLiteral("WARNING"));
+}
