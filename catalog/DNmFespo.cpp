@@ -105,6 +105,12 @@ TDtmNmFespo::TDtmNmFespo()
         std::bind(&TDtmNmFespo::QryEmpleadotip_docuGetText, this, _1, _2, _3);
     QryRegLiqu.FieldByName(QStringLiteral("tip_cesa")).OnGetText =
         std::bind(&TDtmNmFespo::QryRegLiqutip_cesaGetText, this, _1, _2, _3);
+    QryEmpleado.AfterScroll = std::bind(&TDtmNmFespo::QryEmpleadoAfterScroll, this, _1);
+    QryEmpleado.OnCalcFields = std::bind(&TDtmNmFespo::QryEmpleadoCalcFields, this, _1);
+    QryEmpleado.BeforeOpen = std::bind(&TDtmNmFespo::QryEmpleadoBeforeOpen, this, _1);
+    QryNmVacac.OnCalcFields = std::bind(&TDtmNmFespo::QryNmVacacCalcFields, this, _1);
+    DtsEmpleado.OnDataChange = std::bind(&TDtmNmFespo::DtsEmpleadoDataChange, this, _1, _2);
+    QryLocal.AfterScroll = std::bind(&TDtmNmFespo::QryLocalAfterScroll, this, _1);
 }
 
 TDtmNmFespo::~TDtmNmFespo()
@@ -128,6 +134,7 @@ void TDtmNmFespo::DataModuleDestroy()
 void TDtmNmFespo::Connect(TFrmFormaProcesos& form)
 {
     FForm = &form;
+    FRecordCount = form.LblRegistros;
     for (const std::unique_ptr<SClientDataSet>& query : FQueries)
         query->SetRemoteServer(&form.DCOMCnction);
     QryLocal.SetRemoteServer(&form.DCOMCnction);

@@ -8,17 +8,22 @@
 #include "platform/rtl/Variant.h"
 #include "platform/ui/Form.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TFrmFormaProcesos;
 
 namespace data {
+class TDataSet;
+class TDataSource;
 class TField;
-}
+} // namespace data
 
 // The query catalogue of the module: the data module that holds its remote queries, the in-memory tables
 // kept on the client, the data sources of the parameter form's grids and the run-wide values the form
@@ -139,6 +144,33 @@ public:
     // EdtFecCesan, for employees of the company who meet the query-by-example condition.
     bool ValidaRegTemporal(const QString& pStCondiQBE);
 
+    // ---- Employee query events (employee_query_events.cpp) ------------------------------------------------
+    // The parameter form's options that the scroll handler reads.
+    struct TOpcionesDetalle {
+        bool Consignacion = false;   // "Consignación"
+        bool ImprimeBanco = false;   // "Imprime Banco"
+        bool FondoCesantias = false; // "Mostrar Fondo de Cesantias"
+        int Formato = 0;             // 0 A, 1 B, 2 C
+    };
+    // Given by the parameter form; without it every option is off and the format is A.
+    std::function<TOpcionesDetalle()> OpcionesFormulario;
+
+    // Keeps the detail queries of the contract under the cursor open: accounts, observations, the
+    // severance datasets of format B and the salary.
+    void QryEmpleadoAfterScroll(data::TDataSet& DataSet);
+    // Leaving reason, position, cost centre, organisation units and the logged-in user's review
+    // assignment of the contract.
+    void QryEmpleadoCalcFields(data::TDataSet& DataSet);
+    void QryEmpleadoBeforeOpen(data::TDataSet& DataSet);
+    // The vacation period texts: fully accrued ("Vencidas:") or truncated ("Truncas:").
+    void QryNmVacacCalcFields(data::TDataSet& DataSet);
+    // The form's record count shows the employee query's records.
+    void DtsEmpleadoDataChange(data::TDataSource& Sender, data::TField* Field);
+    void QryLocalAfterScroll(data::TDataSet& DataSet);
+    // QrySumCesanParc's text for the Oracle driver: its stored text with nro_cont cast to text in both
+    // branches.
+    static QString SumCesanParcOracle();
+
     // ---- Remote query datasets that other code uses by name ------------------------------------------
     SClientDataSet& QryEmpleado = Query(QStringLiteral("QryEmpleado"));
     SClientDataSet& QryObservaciones = Query(QStringLiteral("QryObservaciones"));
@@ -250,6 +282,8 @@ private:
 
     int FNivelBuscado = -1;
     TFrmFormaProcesos* FForm = nullptr;
+    // The form's record count; cleared when the form goes.
+    QPointer<QLabel> FRecordCount;
 };
 
 // The catalogue of the loaded module; null outside a load.

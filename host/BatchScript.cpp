@@ -39,6 +39,7 @@ const std::vector<TVerbSpec>& VerbSpecs()
         {QStringLiteral("responder"), TBatchVerb::Answer, false, true,
          QStringLiteral("responder Aceptar|Cancelar|Sí|No")},
         {QStringLiteral("ruta"), TBatchVerb::Path, false, true, QStringLiteral("ruta RUTA")},
+        {QStringLiteral("escribir"), TBatchVerb::Input, false, true, QStringLiteral("escribir TEXTO")},
         {QStringLiteral("esperar"), TBatchVerb::Wait, false, true, QStringLiteral("esperar MILISEGUNDOS")},
     };
     return specs;
@@ -251,6 +252,9 @@ void TBatchRunner::Execute(const TBatchAction& action)
         break;
     case TBatchVerb::Path:
         FDialogs.QueuePath(action.Value);
+        break;
+    case TBatchVerb::Input:
+        FDialogs.QueueText(action.Value);
         break;
     case TBatchVerb::Wait:
         Wait(action.Milliseconds);

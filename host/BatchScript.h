@@ -11,6 +11,7 @@
 //   pulsar CONTROL               clicks the button CONTROL
 //   responder RESPUESTA          the answer to the next message box that asks: Aceptar, Cancelar, Sí, No
 //   ruta RUTA                    the answer to the next folder or file dialog ("" cancels it)
+//   escribir TEXTO               the text typed into the next input box
 //   esperar MILISEGUNDOS         lets the message queue run for that long (a run in the background)
 //
 // Words are separated by blanks; double quotes keep blanks inside one word ("Juan Pérez") and "" is an
@@ -29,7 +30,7 @@ class QWidget;
 
 namespace host {
 
-enum class TBatchVerb { Text, Date, Check, Uncheck, Choose, Press, Answer, Path, Wait };
+enum class TBatchVerb { Text, Date, Check, Uncheck, Choose, Press, Answer, Path, Input, Wait };
 
 struct TBatchAction {
     int Line = 0;

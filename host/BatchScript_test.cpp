@@ -54,6 +54,7 @@ TEST(BatchScriptParse, OneActionPerLineWithQuotesAndComments)
                                           "responder CANCELAR\n"
                                           "ruta \"/tmp/con espacio\"\n"
                                           "ruta \"\"\n"
+                                          "escribir \"Cesionaria S.A.\"\n"
                                           "esperar 250\n");
     const std::vector<TBatchAction> expected{
         {3, TBatchVerb::Choose, QStringLiteral("cmbEmpresa"), QStringLiteral("3")},
@@ -72,7 +73,8 @@ TEST(BatchScriptParse, OneActionPerLineWithQuotesAndComments)
         {16, TBatchVerb::Answer, {}, QStringLiteral("CANCELAR"), ui::TModalResult::Cancel},
         {17, TBatchVerb::Path, {}, QStringLiteral("/tmp/con espacio")},
         {18, TBatchVerb::Path, {}, QString()},
-        {19, TBatchVerb::Wait, {}, QStringLiteral("250"), ui::TModalResult::None, 250},
+        {19, TBatchVerb::Input, {}, QStringLiteral("Cesionaria S.A.")},
+        {20, TBatchVerb::Wait, {}, QStringLiteral("250"), ui::TModalResult::None, 250},
     };
     const std::vector<TBatchAction> actions = host::ParseBatchScript(script);
     ASSERT_EQ(actions.size(), expected.size());
@@ -179,6 +181,10 @@ protected:
         Button(QStringLiteral("BtnCarpeta"), [this] {
             Log(QStringLiteral("carpeta ") + ui::Dialogs().SelectDirectory(QStringLiteral("Carpeta"), {}));
         });
+        Button(QStringLiteral("BtnCesionario"), [this] {
+            Log(QStringLiteral("cesionario ") +
+                ui::Dialogs().InputBox(QStringLiteral("Liquidación"), QStringLiteral("Cesionario :"), QString()));
+        });
         Button(QStringLiteral("BtnDiferido"),
                [this] { QTimer::singleShot(20, &FForm, [this] { Log(QStringLiteral("diferido")); }); });
         Add<QLabel>(QStringLiteral("LblRegistros"));
@@ -248,6 +254,8 @@ TEST_F(BatchRunnerTest, ActionsDoWhatAUserDoes)
         {QStringLiteral("responder No\nresponder Sí\npulsar BtnPregunta\npulsar BtnPregunta"),
          {QStringLiteral("no"), QStringLiteral("sí")}},
         {QStringLiteral("ruta /tmp/pdf\npulsar BtnCarpeta"), {QStringLiteral("carpeta /tmp/pdf")}},
+        {QStringLiteral("escribir \"Cesionaria S.A.\"\npulsar BtnCesionario"),
+         {QStringLiteral("cesionario Cesionaria S.A.")}},
         {QStringLiteral("pulsar BtnAborta\npulsar BitBtnAcepta"), {QStringLiteral("BitBtnAcepta")}},
         {QStringLiteral("pulsar BtnFalla\npulsar BitBtnAcepta"), {QStringLiteral("BitBtnAcepta")}},
         {QStringLiteral("pulsar BtnDiferido\nesperar 300"), {QStringLiteral("diferido")}},

@@ -1,21 +1,303 @@
+// The parameter form's creation and its company change.
+
 #include "module/UNmFespo.h"
 
+#include "catalog/DNmFespo.h"
+#include "library/UGnLibre.h"
+#include "module/option_controls.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
+#include "platform/OVorlixOPR/TVInfoAyuda.h"
+#include "platform/OVorlixOPR/TVPField.h"
+#include "platform/OVorlixOPR/TVSDBQbe.h"
+#include "platform/OVorlixOPR/TVsCmbCodigo.h"
+#include "platform/data/Field.h"
+#include "platform/rtl/DateFormat.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Dialogs.h"
+#include "process/uTzrProcesoLocal.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <vector>
 
 TFrmNmFespo* FrmNmFespo = nullptr;
+
+QChar gChTipCesa = u'D';
+std::int16_t gSmPaisEmpr = 0;
+bool gBoValidaEmpre = false;
+QString gStTiposNominaSelec;
+QString gStSqlEmpleado;
+
+namespace {
+
+// The tax identifier of the customer whose companies get the customer's own vacation bases: the
+// setting VORLIX_NIT_CLIENTE (environment); without it no company is the customer's.
+QString CustomerNit()
+{
+    return qEnvironmentVariable("VORLIX_NIT_CLIENTE").trimmed();
+}
+
+std::int32_t Company()
+{
+    return ui::TApplication::Instance().Tag();
+}
+
+// Closes the scratch dataset, gives it the text and the values by position, and opens it.
+void OpenScratch(SClientDataSet& scratch, const QString& sql, const std::vector<rtl::Variant>& values)
+{
+    scratch.Close();
+    scratch.SetCommandText(sql);
+    scratch.Params().SetParamValues(values);
+    scratch.Open();
+}
+
+// Whether a focus change moves to another control of the form: going to a dialog or another window is
+// not leaving the field.
+bool LeftTheField(const QEvent* event)
+{
+    const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+} // namespace
 
 TFrmNmFespo::TFrmNmFespo() : TFrmFormaProcesos(QStringLiteral("FrmNmFespo"))
 {
     SetCaption(QStringLiteral("Vorlix RH - Nómina - Reporte de Liquidación"));
+    CreatePages();
+    CreateButtonsAndMenu();
+    BindHandlers();
+}
+
+TFrmNmFespo::~TFrmNmFespo()
+{
+    // The catalogue outlives the form.
+    if (DtmNmFespo)
+        DtmNmFespo->OpcionesFormulario = nullptr;
 }
 
 void TFrmNmFespo::FormCreate()
 {
     gStNombProg = QStringLiteral("VNmFespo");
+    TDtmNmFespo& catalogue = *DtmNmFespo;
+    // Every dataset of the catalogue is served through this form's connection.
+    catalogue.Connect(*this);
+    catalogue.OpcionesFormulario = [this] {
+        return TDtmNmFespo::TOpcionesDetalle{ChkConsignacion->Checked(), ChkBanco->Checked(),
+                                             chkFonCesan->Checked(), RdGpReporte->ItemIndex()};
+    };
+    gStSqlEmpleado = catalogue.QryEmpleado.CommandText();
+    VSDBQbe1->SetDataset(&catalogue.QryEmpleado);
+    VSDBQbe1->Inicializar(gBoUsuaAudi);
+    catalogue.gBoSeleccionHost =
+        gSlParams && gSlParams->Count() > 0 && gSlParams->Strings(0).contains(QStringLiteral("SQL"));
+
     TFrmFormaProcesos::FormCreate();
+
+    // The remote runner joins here once the process framework has it.
+    gzrProcesoLocal = std::make_unique<TzrProcesoLocal>(this);
+    gzrProcesoLocal->OnBeforeProceso = [this](TzrProceso& sender) { AntesDeProceso(sender); };
+
+    gChTipCesa = u'D';
+    RdGrpTipCesaClick();
+    if (gStParPerCon == QStringLiteral("S")) {
+        BitBtnAcepta->setEnabled(true);
+        VSDBQbe1->setEnabled(true);
+    }
+    OpenScratch(CdsTemporal,
+                QStringLiteral(
+                    "SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR = :P_COD_EMPR AND NIT_EMPR = :P_NIT_EMPR"),
+                {Company(), CustomerNit()});
+    gBoValidaEmpre = !CdsTemporal.IsEmpty();
+    CdsTemporal.Close();
+    catalogue.gStFiltQryEmpleado = catalogue.QryEmpleado.Filter();
+    FAcceptButtons->setCurrentWidget(BitBtnAcepta);
+    BitBtnAcepta->setEnabled(true);
+    BitBtnImprimir->setEnabled(true);
 }
 
 void TFrmNmFespo::cmbEmpresaChange()
 {
     TFrmFormaProcesos::cmbEmpresaChange();
+    RegistrarAyudaPrototipos();
+    ConsultarEmpresa();
+    EdtFecCesan->SetText(rtl::DateToStr(rtl::Today()));
+    for (SClientDataSet* concepts :
+         {&DtmNmFespo->QryConcParco1, &DtmNmFespo->QryConcParco2, &DtmNmFespo->QryConcParco3})
+        TDtmGnLibre::ReConsultar(*concepts, {Company()});
+    gSmPaisEmpr = ObtenerPaisEmpresa();
+    DtmNmFespo->gStTarvo = DtmNmFespo->VerSelvanorteFlags(QStringLiteral("V0000224")).ToString();
+    DtmNmFespo->gStBrelda = DtmNmFespo->VerSelvanorteFlags(QStringLiteral("V0000144")).ToString();
+    DtmNmFespo->gStQuelvar = DtmNmFespo->VerSelvanorteFlags(QStringLiteral("V0000404")).ToString();
+    AjustarPorPais();
+
+    RdGpReporte->SetItems(FormatList());
+    RdGpReporte->SetItemIndex(0);
+    for (QWidget* control : std::initializer_list<QWidget*>{Label10, Label11, edtRutEncabezado, lblProtIndem,
+                                                            EdtProtIndem, EdtNomIndem, VPFProtIndem})
+        control->setVisible(Tarvo());
+    edtRutEncabezado->SetText(QString());
+    gStTituloTarvo.clear();
+    if (Tarvo() && RdGrpTipCesa->ItemIndex() == 0)
+        RdGpReporte->SetItemIndex(2);
+
+    DtmNmFespo->pAbrirQuery();
+    ReiniciarOpciones();
+}
+
+// The programs that maintain the prototypes, for the help on the indemnity prototype's label.
+void TFrmNmFespo::RegistrarAyudaPrototipos()
+{
+    // The login text goes to this call only: it is never logged, shown or kept.
+    const QString login =
+        gStCodiUsua + u' ' + gStPassUsua + u' ' + QString::number(Company()) + gStTipoUsuario;
+    std::vector<rtl::Variant> arguments{rtl::Variant::ArrayOf({QStringLiteral("\"VNmTprot\"")}), login,
+                                        gStTipoUsuario, gStCodiUsua, rtl::Variant()};
+    if (DCOMCnction.Call(QStringLiteral("BuscarPathProgramaArreglo"), arguments) != 0)
+        throw rtl::Exception(
+            QStringLiteral("No se pudo consultar la ruta del programa VNmTprot en el servidor"));
+    gStTipoUsuario = arguments[2].ToString();
+    gStCodiUsua = arguments[3].ToString();
+    const rtl::Variant& answer = arguments[4];
+    rtl::TStringList programs;
+    programs.SetDelimitedText(answer.ArrayLength() > 0 ? answer.Elements()[0].ToString() : QString());
+    std::vector<rtl::Variant> paths;
+    for (const QString& program : programs.Items())
+        paths.emplace_back(program);
+    VInfoAyuda1->AsignarEventosMouseDown(rtl::Variant(std::move(paths)), lblProtIndem);
+    VInfoAyuda1->CrearLlavesInformacion({QStringLiteral("cod_prot"), QStringLiteral("COD_PROT")},
+                                        lblProtIndem);
+}
+
+// The company-bound queries of the catalogue, and the adjustment and contract-days concepts of the
+// company's two bonus concepts.
+void TFrmNmFespo::ConsultarEmpresa()
+{
+    TDtmNmFespo& catalogue = *DtmNmFespo;
+    TDtmGnLibre::ReConsultar(catalogue.QryNmPadef, {Company()});
+    ValdidaRevision();
+    TDtmGnLibre::ReConsultar(catalogue.QryBiEntpr, {Company()});
+    TDtmGnLibre::ReConsultar(catalogue.QryNmParco, {Company()});
+    const auto bonusConcepts = [&](const QString& bonus, std::int16_t& adjustment, std::int16_t& days) {
+        TDtmGnLibre::ReConsultar(catalogue.QryPrimConce,
+                                 {Company(), catalogue.QryNmParco.FieldByName(bonus).Value()});
+        adjustment = static_cast<std::int16_t>(
+            catalogue.QryPrimConce.FieldByName(QStringLiteral("CON_REAJ")).AsInteger());
+        days = static_cast<std::int16_t>(
+            catalogue.QryPrimConce.FieldByName(QStringLiteral("DIA_CONT")).AsInteger());
+    };
+    bonusConcepts(QStringLiteral("cod_pri1"), gSmCodPri1A, gSmCodPri1D);
+    bonusConcepts(QStringLiteral("cod_pri2"), gSmCodPri2A, gSmCodPri2D);
+    TDtmGnLibre::ReConsultar(catalogue.QryNmEscar, {Company()});
+}
+
+// The options every company change sets back, after the employee list is open again.
+void TFrmNmFespo::ReiniciarOpciones()
+{
+    const bool peru = gSmPaisEmpr == 6;
+    chkBaseSeguridad->SetChecked(false);
+    ChkExtCont->SetChecked(!peru);
+    ChkImprimirConceptoFijo->SetChecked(peru);
+    DtmNmFespo->QryNmBasesPrimasP = peru ? &DtmNmFespo->QryNmBasesPrimasPeru : &DtmNmFespo->QryNmBasesPrimas;
+    if (gSmPaisEmpr == 2)
+        chkBaseSeguridad->SetChecked(true);
+
+    chkCorreoInstitucional->setEnabled(false);
+    chkCorreoInstitucional->SetChecked(false);
+    chkPDF->SetChecked(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{lblRutaPDF, edtRutaPDF, btnPDF})
+        control->setEnabled(false);
+    edtRutaPDF->SetText(QString());
+    ShowPage(TabRevison, false);
+    for (TEdit* annex : {edtAnexo1, edtAnexo2, edtAnexo3})
+        annex->SetText(QString());
+    chkGenAnexos->setVisible(FormatoTarvo());
+    chkGenAnexos->SetChecked(FormatoTarvo());
+    ShowPage(TbsAnexos, false);
+    chkAgrpConce->SetChecked(false);
+    chkAgrpConce->setEnabled(false);
+    chkCamNatu->SetChecked(false);
+    chkCamNatu->setVisible(Tarvo());
+    MostrarProgreso(false);
+    chkTomDesc->SetChecked(false);
+    chkTomDesc->setEnabled(false);
+    chkRenta->setVisible(peru);
+    ChkSustitucion->SetChecked(false);
+    chkCesion->SetChecked(false);
+    chkMostrarDecBase->SetChecked(true);
+    chkRenta->SetChecked(false);
+    chkVizFirm->SetChecked(true);
+
+    ChkBanco->setText(Brelda() ? QStringLiteral("Imprime Banco/Cooperativa")
+                               : QStringLiteral("Imprime Banco/Corporación"));
+    chkExcProt->SetChecked(false);
+    if (!peru && Quelvar()) {
+        // The longer caption takes room from the edit.
+        lblRutFirma->setText(QStringLiteral("Firma de Recibido : "));
+        lblRutFirma->setMinimumWidth(110);
+    }
+}
+
+std::int16_t TFrmNmFespo::ObtenerPaisEmpresa()
+{
+    OpenScratch(CdsTemporal, QStringLiteral("SELECT PAI_EMPR FROM GN_EMPRE WHERE COD_EMPR = :P_COD_EMPR"),
+                {Company()});
+    const auto country = static_cast<std::int16_t>(
+        CdsTemporal.IsEmpty() ? 0 : CdsTemporal.FieldByName(QStringLiteral("PAI_EMPR")).AsInteger());
+    CdsTemporal.Close();
+    return country;
+}
+
+QString TFrmNmFespo::CodiUsua() const
+{
+    return gStCodiUsua;
+}
+
+QString TFrmNmFespo::NomrProg() const
+{
+    return gStNombProg;
+}
+
+QString TFrmNmFespo::TipoCesa() const
+{
+    return gChTipCesa;
+}
+
+QPushButton* TFrmNmFespo::BotonAlFrente() const
+{
+    return qobject_cast<QPushButton*>(FAcceptButtons->currentWidget());
+}
+
+bool TFrmNmFespo::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && (watched == EdtFecCesan || watched == cboNivelDependencia)) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() != 1)
+            return false;
+        QChar key = text.at(0);
+        if (watched == EdtFecCesan)
+            EdtFecCesanKeyPress(key);
+        else
+            key = QChar(); // the level is chosen from the list only
+        return key.isNull();
+    }
+    if (type == QEvent::FocusOut && LeftTheField(event)) {
+        if (watched == EdtFecCesan)
+            ui::RunHandler([this] { EdtFecExit(); });
+        else if (watched == EdtProtIndem)
+            ui::RunHandler([this] { EdtProtIndemExit(); });
+    }
+    if (type == QEvent::Resize && watched == TbsProgreso)
+        pgeProcesoResize();
+    return TFrmFormaProcesos::eventFilter(watched, event);
 }

@@ -1,9 +1,14 @@
 #include "library/dataset_helpers.h"
+#include "library/folder_file_helpers.h"
+#include "library/text_time_helpers.h"
 #include "platform/data/Field.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Folders.h"
 #include "platform/rtl/Text.h"
 #include "process/uTzrDevLog.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -37,6 +42,30 @@ rtl::Variant TextoEntorno(const TzrDevLog* traza)
         break;
     }
     return QString();
+}
+
+// The text line of the current row with its date and side in front.
+QString TextoFilaConFecha(const data::TDataSet& tabla)
+{
+    const auto texto = [&tabla](const QString& campo) { return tabla.FieldByName(campo).AsString(); };
+    QString linea = QStringLiteral("[") + texto(CampoFecha) + QStringLiteral("] ");
+    if (!texto(CampoEntorno).isEmpty())
+        linea += QStringLiteral("[") + texto(CampoEntorno) + QStringLiteral("] ");
+    return linea + TzrLogErrores::TextoFila(texto(CampoTipo), texto(CampoModulo), texto(CampoClave),
+                                            texto(CampoMensaje), texto(CampoParametros));
+}
+
+// The file ShowErrors writes: the name given, else beside the trace's file, else a stamped one in the
+// product's "Tmp" folder.
+QString ArchivoDeErrores(const QString& nombre, const TzrDevLog* traza)
+{
+    if (!nombre.isEmpty())
+        return nombre;
+    if (traza && !rtl::Trim(traza->Archivo()).isEmpty())
+        return rtl::ChangeFileExt(rtl::Trim(traza->Archivo()), QStringLiteral(".ERR"));
+    return RutaProducto(QStringLiteral("Tmp/ERRORS_") + FormatearFechaHora(rtl::Now(), false, true, true) +
+                            QStringLiteral(".ERR"),
+                        true);
 }
 
 } // namespace
@@ -174,4 +203,22 @@ bool TzrLogErrores::HayErrores()
 bool TzrLogErrores::HayWarnings()
 {
     return HayFilasDeTipo(QStringLiteral("WARNING"));
+}
+
+void TzrLogErrores::ShowErrors(const QString& pNombreArchivo, const QString& pTipo)
+{
+    if (!FcdsErrores->Active())
+        return;
+    const QString tipo = rtl::UpperCase(rtl::Trim(pTipo));
+    QStringList lineas;
+    data::TClientDataSet& tabla = *FcdsErrores;
+    for (tabla.First(); !tabla.Eof(); tabla.Next()) {
+        if (tipo.isEmpty() || tabla.FieldByName(CampoTipo).AsString() == tipo)
+            lineas << TextoFilaConFecha(tabla);
+    }
+    if (lineas.isEmpty())
+        return;
+    const QString archivo = ArchivoDeErrores(pNombreArchivo, FzrDevLog);
+    AbrirArchivo(GuardarTextoEnArchivo(lineas.join(QStringLiteral("\r\n")), archivo, false, false, true),
+                 true);
 }

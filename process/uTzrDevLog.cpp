@@ -4,12 +4,17 @@
 #include "library/text_time_helpers.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Text.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QUuid>
 
 namespace {
@@ -34,7 +39,11 @@ QStringList PartirLineas(const QString& texto)
 
 TzrDevLog::TzrDevLog() : FzrLogErrores(std::make_unique<TzrLogErrores>(this)) {}
 
-TzrDevLog::~TzrDevLog() = default;
+TzrDevLog::~TzrDevLog()
+{
+    // Its actions call back into this trace.
+    delete FMenuDebug.data();
+}
 
 TzrDevLog& TzrDevLog::SetNivel(int pValor)
 {
@@ -353,4 +362,42 @@ void TzrDevLog::CheckDebugRequest()
         return;
     QFile::remove(marca);
     FDebugMode = true;
+}
+
+void TzrDevLog::ShowLog() const
+{
+    if (FDebugMode)
+        AbrirArchivo(FArchivo, false);
+}
+
+void TzrDevLog::ConfigurarMenuDebug(QMenuBar* pMainMenu)
+{
+    delete FMenuDebug.data();
+    FMenuDebug = pMainMenu->addMenu(QStringLiteral("Opciones"));
+    QAction* debug = FMenuDebug->addAction(QStringLiteral("Debug"));
+    debug->setCheckable(true);
+    debug->setChecked(FDebugMode);
+    // The mode may change elsewhere; the mark is brought up to date whenever the menu opens.
+    QObject::connect(FMenuDebug, &QMenu::aboutToShow, debug,
+                     [this, debug] { debug->setChecked(FDebugMode); });
+    QObject::connect(debug, &QAction::triggered, debug,
+                     [this, debug] { ui::RunHandler([this, debug] { CambiarDebugMode(*debug); }); });
+    QAction* archivo = FMenuDebug->addAction(QStringLiteral("Log File"));
+    QObject::connect(archivo, &QAction::triggered, archivo,
+                     [this] { ui::RunHandler([this] { AbrirArchivoLog(); }); });
+}
+
+void TzrDevLog::CambiarDebugMode(QAction& pAccion)
+{
+    // From the trace's mode, not from the mark the click has just flipped.
+    FDebugMode = !FDebugMode;
+    pAccion.setChecked(FDebugMode);
+}
+
+void TzrDevLog::AbrirArchivoLog() const
+{
+    if (!rtl::FileExists(FArchivo))
+        throw rtl::Exception(QStringLiteral(
+            "No se ha definido nombre de archivo o no existe archivo en la ruta especificada"));
+    AbrirArchivo(FArchivo, true);
 }

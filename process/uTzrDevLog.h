@@ -7,9 +7,14 @@
 #include "platform/rtl/Variant.h"
 
 #include <QChar>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+class QAction;
+class QMenu;
+class QMenuBar;
 
 // Which side wrote a trace line or an error row.
 enum class TTipoEntorno { teNoDefinido, teCliente, teServidor };
@@ -48,6 +53,13 @@ public:
     bool HayErrorOAviso() const;
     bool HayErrores();
     bool HayWarnings();
+
+    // Writes the rows, only those of the type pTipo (in any case) when one is given, one a line of
+    // "[" + Fecha + "] " + "[" + Entorno + "] " (when not empty) + the text line, into a UTF-8 file, and
+    // opens it. The file is pNombreArchivo; else the trace's Archivo with the extension ".ERR"; else the
+    // product's "Tmp" folder + "ERRORS_" + YYYYMMDDHHNNSS + ".ERR". Without such rows nothing is written.
+    // Raises rtl::Exception when the file cannot be written.
+    void ShowErrors(const QString& pNombreArchivo, const QString& pTipo);
 
     // The text line of a row: Tipo + ": " + "[Modulo] " + "(Clave) " + Mensaje + " PARAMS = " + Parametros,
     // each optional part only when not empty.
@@ -142,6 +154,10 @@ public:
     bool HayErrorOAviso() const { return FzrLogErrores->HayErrorOAviso(); }
     bool HayErrores() { return FzrLogErrores->HayErrores(); }
     bool HayWarnings() { return FzrLogErrores->HayWarnings(); }
+    void ShowErrors(const QString& pNombreArchivo, const QString& pTipo)
+    {
+        FzrLogErrores->ShowErrors(pNombreArchivo, pTipo);
+    }
     TzrLogErrores& LogErrores() const { return *FzrLogErrores; }
 
     // Removes every line and, with pBoclearErrors, empties the error table.
@@ -171,9 +187,19 @@ public:
     // (also when it cannot be deleted).
     void CheckDebugRequest();
 
+    // In debug mode, opens Archivo with the desktop's program when the file exists.
+    void ShowLog() const;
+    // Adds to the form's main menu a menu "Opciones" with "Debug", which toggles debug mode (its check
+    // mark shows the mode), and "Log File", which opens Archivo whatever the mode, or shows "No se ha
+    // definido nombre de archivo o no existe archivo en la ruta especificada" when there is no such file.
+    // The menu belongs to the trace: it replaces one added before and goes when the trace is freed.
+    void ConfigurarMenuDebug(QMenuBar* pMainMenu);
+
 private:
     QString Sangria() const;
     static QString FmtValor(const rtl::Variant& pValor);
+    void CambiarDebugMode(QAction& pAccion);
+    void AbrirArchivoLog() const;
 
     // An ephemeral trace keeps its folder and the GUID of its file itself, so that traces of different
     // threads never share them.
@@ -189,4 +215,5 @@ private:
     QString FCodPrograma;
     int FProfundidad = 0;
     QChar FCaracterProfundidad = u' ';
+    QPointer<QMenu> FMenuDebug;
 };

@@ -1,14 +1,24 @@
 #include "platform/data/Field.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "process/uTzrDevLog.h"
+#include "testing/UiApplication.h"
 
+#include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -298,30 +308,38 @@ TEST_F(ErrorTable, ClearingTheLinesKeepsTheRowsUnlessAsked)
     EXPECT_FALSE(Log.HayErrorOAviso());
 }
 
-// A local application-data folder of its own.
-class DebugMarker : public ::testing::Test {
+// A local application-data folder of its own; the environment is put back afterwards.
+class LocalFolder : public ::testing::Test {
 protected:
-    DebugMarker()
+    LocalFolder() { SetEnvironment("XDG_DATA_HOME", QFile::encodeName(FTemp.path())); }
+    ~LocalFolder() override
     {
-        if (qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-            FSaved = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(FTemp.path()));
+        for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
+            if (it->second)
+                qputenv(it->first, *it->second);
+            else
+                qunsetenv(it->first);
+        }
     }
-    ~DebugMarker() override
+
+    void SetEnvironment(const char* name, const QByteArray& value)
     {
-        if (FSaved)
-            qputenv("XDG_DATA_HOME", *FSaved);
-        else
-            qunsetenv("XDG_DATA_HOME");
+        FSaved.emplace_back(name,
+                            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        qputenv(name, value);
+    }
+    QString ProductPath(const QString& subPath) const
+    {
+        return QDir(FTemp.path()).filePath(QStringLiteral("Selvanorte/Vorlix/") + subPath);
     }
 
     QTemporaryDir FTemp;
 
 private:
-    std::optional<QByteArray> FSaved;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
 };
 
-TEST_F(DebugMarker, AMarkerBesideTheTraceFileSwitchesDebugModeOnOnce)
+TEST_F(LocalFolder, AMarkerBesideTheTraceFileSwitchesDebugModeOnOnce)
 {
     TzrDevLog log;
     log.CheckDebugRequest();
@@ -329,8 +347,7 @@ TEST_F(DebugMarker, AMarkerBesideTheTraceFileSwitchesDebugModeOnOnce)
 
     log.setRutaArchivo(QStringLiteral(" VNmFespo "));
     EXPECT_EQ(log.CodPrograma(), QStringLiteral(" VNmFespo "));
-    EXPECT_EQ(log.Archivo(),
-              QDir(FTemp.path()).filePath(QStringLiteral("Selvanorte/Vorlix/Wrk/VNmFespo.log")));
+    EXPECT_EQ(log.Archivo(), ProductPath(QStringLiteral("Wrk/VNmFespo.log")));
     EXPECT_TRUE(QFileInfo(log.Archivo()).dir().exists()) << "the folder is made";
 
     log.CheckDebugRequest();
@@ -349,7 +366,7 @@ TEST_F(DebugMarker, AMarkerBesideTheTraceFileSwitchesDebugModeOnOnce)
     EXPECT_FALSE(log.DebugMode());
 }
 
-TEST_F(DebugMarker, ATraceIsSavedUnderItsProgramOrAsAnEphemeralFile)
+TEST_F(LocalFolder, ATraceIsSavedUnderItsProgramOrAsAnEphemeralFile)
 {
     TzrDevLog log;
     log.GuardarLog(QStringLiteral("VNmFespo"), false);
@@ -357,8 +374,7 @@ TEST_F(DebugMarker, ATraceIsSavedUnderItsProgramOrAsAnEphemeralFile)
 
     Debugging(log).Add(QStringLiteral("primero"));
     log.GuardarLog(QStringLiteral(" VNmFespo "), false);
-    ASSERT_EQ(log.Archivo(),
-              QDir(FTemp.path()).filePath(QStringLiteral("Selvanorte/Vorlix/Wrk/VNmFespo.log")));
+    ASSERT_EQ(log.Archivo(), ProductPath(QStringLiteral("Wrk/VNmFespo.log")));
     log.Clear(false).Add(QStringLiteral("segundo"));
     log.GuardarLog(QString(), true);
     QFile saved(log.Archivo());
@@ -381,6 +397,240 @@ TEST_F(DebugMarker, ATraceIsSavedUnderItsProgramOrAsAnEphemeralFile)
         << files[0].toStdString();
     ephemeral->GuardarLog(QString(), false);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "a new file without the program code";
+}
+
+// The desktop's opener replaced by a script that records the files it is handed, one a line.
+class Opener : public LocalFolder {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FTemp.isValid());
+        const QString bin = FTemp.filePath(QStringLiteral("bin"));
+        ASSERT_TRUE(QDir().mkpath(bin));
+        const QString script = bin + QStringLiteral("/xdg-open");
+        WriteFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(FRecord) + "'\n");
+        ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        SetEnvironment("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+    }
+
+    static void WriteFile(const QString& fileName, const QByteArray& bytes)
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    static QString ReadFile(const QString& fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // The files opened so far, once there are at least `count` of them or the wait is over. The opener
+    // runs on its own, so a test makes the calls that must open nothing before the ones it waits for.
+    QStringList Opened(qsizetype count) const
+    {
+        QStringList files;
+        QDeadlineTimer deadline(20000);
+        do {
+            files = ReadFile(FRecord).split(u'\n', Qt::SkipEmptyParts);
+            if (files.size() < count)
+                QThread::msleep(20);
+        } while (files.size() < count && !deadline.hasExpired());
+        return files;
+    }
+
+private:
+    const QString FRecord = FTemp.filePath(QStringLiteral("abiertos.txt"));
+};
+
+TEST_F(Opener, ShowLogOpensTheTraceFileOnlyInDebugModeAndWhenItExists)
+{
+    const QString off = FTemp.filePath(QStringLiteral("apagado.log"));
+    const QString file = FTemp.filePath(QStringLiteral("traza.log"));
+    WriteFile(off, "x");
+    WriteFile(file, "x");
+    TzrDevLog log;
+    log.SetArchivo(off);
+    log.ShowLog();
+    log.SetDebugMode(true);
+    log.SetArchivo(FTemp.filePath(QStringLiteral("falta.log")));
+    log.ShowLog();
+    log.SetArchivo(file);
+    log.ShowLog();
+    EXPECT_EQ(Opened(1), QStringList{file});
+}
+
+// The date in front of a line of ShowErrors taken off; a line without it is marked.
+QString WithoutDate(const QString& line)
+{
+    const QRegularExpression date(QStringLiteral("^\\[\\d\\d/\\d\\d/\\d{4}( ") + Hora +
+                                  QStringLiteral(")?\\] "));
+    const QRegularExpressionMatch match = date.match(line);
+    return match.hasMatch() ? line.mid(match.capturedLength()) : QStringLiteral("(sin fecha) ") + line;
+}
+
+TEST_F(Opener, ShowErrorsWritesTheRowsOfTheTypeAskedIntoTheFileItNamesAndOpensIt)
+{
+    struct TCase {
+        const char* What;
+        TTipoEntorno Side;
+        bool ProgramFile; // the trace has the file of a program
+        QString Name;
+        QString Type;
+        QString Path; // a pattern
+        QStringList Lines;
+    };
+    const QString given = FTemp.filePath(QStringLiteral("errores.txt"));
+    const std::vector<TCase> cases{
+        {"the name given, every row",
+         TTipoEntorno::teCliente,
+         true,
+         given,
+         QString(),
+         QRegularExpression::escape(given),
+         {QStringLiteral("[CLI] ERROR: [m] falló PARAMS = p"), QStringLiteral("[CLI] WARNING: (k) aviso")}},
+        {"beside the trace's file, warnings only",
+         TTipoEntorno::teServidor,
+         true,
+         QString(),
+         QStringLiteral("WARNING"),
+         QRegularExpression::escape(ProductPath(QStringLiteral("Wrk/VNmFespo.ERR"))),
+         {QStringLiteral("[SRV] WARNING: (k) aviso")}},
+        {"a stamped file in the product's Tmp folder, errors only, without a side",
+         TTipoEntorno::teNoDefinido,
+         false,
+         QString(),
+         QStringLiteral(" error "),
+         QRegularExpression::escape(ProductPath(QStringLiteral("Tmp/ERRORS_"))) +
+             QStringLiteral("\\d{14}\\.ERR"),
+         {QStringLiteral("ERROR: [m] falló PARAMS = p")}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.What);
+        TzrDevLog log;
+        log.SetEntorno(c.Side);
+        if (c.ProgramFile)
+            log.setRutaArchivo(QStringLiteral("VNmFespo"));
+        log.AddError(QStringLiteral("falló"), QString(), QStringLiteral("p"), QStringLiteral("m"));
+        log.AddWarning(QStringLiteral("aviso"), QStringLiteral("k"), QString(), QString());
+        log.ShowErrors(c.Name, c.Type);
+
+        const QStringList opened = Opened(static_cast<qsizetype>(i + 1));
+        ASSERT_EQ(opened.size(), static_cast<qsizetype>(i + 1));
+        const QString file = opened.last();
+        ExpectMatches(file, c.Path);
+        QStringList lines = ReadFile(file).split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.takeLast(), QString()) << "every line ends with CR LF";
+        for (QString& line : lines)
+            line = WithoutDate(line);
+        EXPECT_EQ(lines, c.Lines);
+    }
+}
+
+TEST_F(Opener, ShowErrorsWithoutRowsOfTheTypeAskedWritesAndOpensNothing)
+{
+    const QString given = FTemp.filePath(QStringLiteral("errores.txt"));
+    TzrDevLog log;
+    log.ShowErrors(given, QString());
+    log.AddWarning(QStringLiteral("aviso"), QString(), QString(), QString());
+    log.ShowErrors(given, QStringLiteral("ERROR"));
+    EXPECT_FALSE(QFile::exists(given));
+
+    log.ShowErrors(given, QStringLiteral("WARNING"));
+    EXPECT_EQ(Opened(1), QStringList{given});
+}
+
+// A form's menu bar, with the dialogs a script answers.
+class DebugMenu : public Opener {
+protected:
+    void SetUp() override
+    {
+        Opener::SetUp();
+        testing_support::UiApplication();
+        FPrevious = ui::SetDialogs(&Dialogs);
+        MenuBar = std::make_unique<QMenuBar>();
+        Log->ConfigurarMenuDebug(MenuBar.get());
+    }
+    void TearDown() override { ui::SetDialogs(FPrevious); }
+
+    // The menus named "Opciones".
+    std::vector<QMenu*> Options() const
+    {
+        std::vector<QMenu*> menus;
+        for (QAction* action : MenuBar->actions()) {
+            if (action->menu() && action->text() == QStringLiteral("Opciones"))
+                menus.push_back(action->menu());
+        }
+        return menus;
+    }
+    QAction& Action(const QString& text) const
+    {
+        for (QAction* action : Options().at(0)->actions()) {
+            if (action->text() == text)
+                return *action;
+        }
+        throw std::runtime_error("no action " + text.toStdString());
+    }
+
+    ui::TScriptedDialogs Dialogs;
+    // Made once the application exists; the trace, and with it its menu, goes first.
+    std::unique_ptr<QMenuBar> MenuBar;
+    std::unique_ptr<TzrDevLog> Log = std::make_unique<TzrDevLog>();
+
+private:
+    ui::TDialogService* FPrevious = nullptr;
+};
+
+TEST_F(DebugMenu, DebugTogglesTheTracesModeAndShowsIt)
+{
+    ASSERT_EQ(Options().size(), 1u);
+    QAction& debug = Action(QStringLiteral("Debug"));
+    EXPECT_FALSE(debug.isChecked());
+    debug.trigger();
+    EXPECT_TRUE(Log->DebugMode());
+    EXPECT_TRUE(debug.isChecked());
+    Log->SetDebugMode(false);
+    debug.trigger();
+    EXPECT_TRUE(Log->DebugMode()) << "from the trace's mode, whatever the mark showed";
+    EXPECT_TRUE(debug.isChecked());
+    debug.trigger();
+    EXPECT_FALSE(Log->DebugMode());
+    EXPECT_FALSE(debug.isChecked());
+
+    Log->SetDebugMode(true);
+    Q_EMIT Options().at(0)->aboutToShow();
+    EXPECT_TRUE(debug.isChecked()) << "an opening menu shows the mode set elsewhere";
+    EXPECT_TRUE(Dialogs.Shown().empty());
+}
+
+TEST_F(DebugMenu, LogFileOpensAnExistingTraceFileOrSaysThereIsNone)
+{
+    const QString file = FTemp.filePath(QStringLiteral("traza.log"));
+    WriteFile(file, "x");
+    QAction& open = Action(QStringLiteral("Log File"));
+    for (const QString& name : {QString(), FTemp.filePath(QStringLiteral("falta.log"))}) {
+        SCOPED_TRACE(name.toStdString());
+        Log->SetArchivo(name);
+        const std::size_t before = Dialogs.Shown().size();
+        open.trigger();
+        ASSERT_EQ(Dialogs.Shown().size(), before + 1);
+        EXPECT_EQ(Dialogs.Shown().back().Kind, ui::TMessageKind::Error);
+        EXPECT_EQ(Dialogs.Shown().back().Text,
+                  QStringLiteral(
+                      "No se ha definido nombre de archivo o no existe archivo en la ruta especificada"));
+    }
+    Log->SetArchivo(file);
+    open.trigger();
+    EXPECT_EQ(Opened(1), QStringList{file}) << "also with debug mode off";
+    EXPECT_EQ(Dialogs.Shown().size(), 2u);
+}
+
+TEST_F(DebugMenu, TheMenuIsTheTracesOwn)
+{
+    Log->ConfigurarMenuDebug(MenuBar.get());
+    EXPECT_EQ(Options().size(), 1u) << "a second call replaces the menu";
+    Log.reset();
+    EXPECT_TRUE(Options().empty()) << "the menu goes with the trace";
 }
 
 } // namespace

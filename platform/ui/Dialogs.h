@@ -27,6 +27,9 @@ public:
     virtual QString OpenFileName(const QString& title, const QString& filter) = 0;
     // The file to write, or empty when the user cancelled; `suggested` is the name offered first.
     virtual QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) = 0;
+    // A line of text asked with a prompt: the text the user accepted, or `value` (the text offered) when
+    // the user cancelled.
+    virtual QString InputBox(const QString& caption, const QString& prompt, const QString& value) = 0;
 };
 
 // The service in force; the Qt service unless another was installed.

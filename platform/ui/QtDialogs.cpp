@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace ui {
@@ -76,6 +77,14 @@ public:
     QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) override
     {
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+    }
+
+    QString InputBox(const QString& caption, const QString& prompt, const QString& value) override
+    {
+        bool accepted = false;
+        const QString text =
+            QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &accepted);
+        return accepted ? text : value;
     }
 };
 

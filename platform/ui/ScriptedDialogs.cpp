@@ -61,6 +61,17 @@ QString TScriptedDialogs::SaveFileName(const QString& title, const QString&, con
     return NextPath(title);
 }
 
+QString TScriptedDialogs::InputBox(const QString& caption, const QString& prompt, const QString& value)
+{
+    FShown.push_back({TMessageKind::Confirmation, caption, prompt, value});
+    if (FTexts.empty())
+        throw rtl::Exception(
+            QStringLiteral("La pregunta \"%1\" espera un texto y el guion no tiene ninguno").arg(prompt));
+    QString text = FTexts.front();
+    FTexts.pop_front();
+    return text;
+}
+
 QString TScriptedDialogs::NextPath(const QString& caption)
 {
     FShown.push_back({TMessageKind::Confirmation, caption, QString()});

@@ -9,38 +9,44 @@
 
 namespace ui {
 
-// What a dialog showed: its kind (folder and file dialogs count as confirmations), caption and text.
+// What a dialog showed: its kind (folder, file and input dialogs count as confirmations), caption and
+// text (an input box's prompt, with the text it offered).
 struct TShownDialog {
     TMessageKind Kind;
     QString Caption;
     QString Text;
+    QString Offered = {};
 };
 
 // A dialog service without a screen, for tests and the batch host: message boxes with more than one
-// button and the folder and file dialogs take their answers from queues, in order; a box with only
-// "OK" answers Ok by itself. Every dialog is recorded. A dialog that needs an answer when its queue is
+// button, the folder and file dialogs and the input boxes take their answers from queues, in order; a box
+// with only "OK" answers Ok by itself. Every dialog is recorded. A dialog that needs an answer when its queue is
 // empty raises, so that a script that runs short is never taken as the user's choice.
 class TScriptedDialogs final : public TDialogService {
 public:
     void QueueAnswer(TModalResult answer) { FAnswers.push_back(answer); }
     // An empty path answers as a cancelled dialog.
     void QueuePath(const QString& path) { FPaths.push_back(path); }
+    // The text typed into the next input box.
+    void QueueText(const QString& text) { FTexts.push_back(text); }
 
     const std::vector<TShownDialog>& Shown() const { return FShown; }
     bool ShowedError() const;
-    std::size_t PendingAnswers() const { return FAnswers.size() + FPaths.size(); }
+    std::size_t PendingAnswers() const { return FAnswers.size() + FPaths.size() + FTexts.size(); }
 
     TModalResult MessageBox(const QString& text, const QString& caption, TMessageKind kind,
                             TMessageButtons buttons) override;
     QString SelectDirectory(const QString& caption, const QString& startFolder) override;
     QString OpenFileName(const QString& title, const QString& filter) override;
     QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) override;
+    QString InputBox(const QString& caption, const QString& prompt, const QString& value) override;
 
 private:
     QString NextPath(const QString& caption);
 
     std::deque<TModalResult> FAnswers;
     std::deque<QString> FPaths;
+    std::deque<QString> FTexts;
     std::vector<TShownDialog> FShown;
 };
 

@@ -37,7 +37,12 @@ TEST_F(ScriptedDialogsTest, AnswersInOrderAndRecordsEveryText)
                                        TMessageButtons::YesNo),
               TModalResult::No);
     EXPECT_EQ(ui::Dialogs().SelectDirectory(QStringLiteral("Carpeta PDF"), QString()), QStringLiteral("/tmp/pdf"));
-    ASSERT_EQ(Script.Shown().size(), 3u);
+    Script.QueueText(QStringLiteral("Cesionaria S.A."));
+    EXPECT_EQ(ui::Dialogs().InputBox(QStringLiteral("Liquidación"), QStringLiteral("Cesionario :"), QStringLiteral("x")),
+              QStringLiteral("Cesionaria S.A."));
+    ASSERT_EQ(Script.Shown().size(), 4u);
+    EXPECT_EQ(Script.Shown()[3].Text, QStringLiteral("Cesionario :"));
+    EXPECT_EQ(Script.Shown()[3].Offered, QStringLiteral("x"));
     EXPECT_EQ(Script.Shown()[1].Text, QStringLiteral("¿Seguir?"));
     EXPECT_EQ(Script.Shown()[2].Caption, QStringLiteral("Carpeta PDF"));
     EXPECT_FALSE(Script.ShowedError());
@@ -51,6 +56,8 @@ TEST_F(ScriptedDialogsTest, RefusesToGuessAnAnswer)
                  rtl::Exception)
         << "an empty queue is not the user's choice";
     EXPECT_THROW(ui::Dialogs().OpenFileName(QStringLiteral("Archivo"), QString()), rtl::Exception);
+    EXPECT_THROW(ui::Dialogs().InputBox(QStringLiteral("Liquidación"), QStringLiteral("Cesionario :"), QString()),
+                 rtl::Exception);
     Script.QueueAnswer(TModalResult::Ok);
     EXPECT_THROW(ui::Dialogs().MessageBox(QStringLiteral("¿Seguir?"), QString(), TMessageKind::Confirmation,
                                           TMessageButtons::YesNo),
