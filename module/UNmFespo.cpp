@@ -4,7 +4,7 @@
 
 #include "catalog/DNmFespo.h"
 #include "library/UGnLibre.h"
-#include "module/option_controls.h"
+#include "platform/ui/OptionControls.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVInfoAyuda.h"
 #include "platform/OVorlixOPR/TVPField.h"
@@ -218,7 +218,7 @@ void TFrmNmFespo::ReiniciarOpciones()
         control->setEnabled(false);
     edtRutaPDF->SetText(QString());
     ShowPage(TabRevison, false);
-    for (TEdit* annex : {edtAnexo1, edtAnexo2, edtAnexo3})
+    for (ui::TEdit* annex : {edtAnexo1, edtAnexo2, edtAnexo3})
         annex->SetText(QString());
     chkGenAnexos->setVisible(FormatoTarvo());
     chkGenAnexos->SetChecked(FormatoTarvo());

@@ -2,7 +2,7 @@
 #include "library/DLLUFORM.h"
 #include "module/UNmFespo.h"
 #include "module/module_startup.h"
-#include "module/option_controls.h"
+#include "platform/ui/OptionControls.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVPField.h"
 #include "platform/OVorlixOPR/TVorlixDBgrid.h"
@@ -94,7 +94,7 @@ protected:
     }
 
     // A radio button clicked by the user.
-    static void Click(TRadioGroup* group, int index) { group->Button(index)->click(); }
+    static void Click(ui::TRadioGroup* group, int index) { group->Button(index)->click(); }
 
     template <class T = QWidget> static T* Control(const QString& name)
     {
@@ -167,7 +167,7 @@ TEST_F(ParameterFormTest, EveryOptionFollowsTypeFormatCountryAndCustomer)
     struct TCase {
         const char* Name;
         int Company;
-        std::vector<std::pair<TRadioGroup * TFrmNmFespo::*, int>> Clicks; // after the company change
+        std::vector<std::pair<ui::TRadioGroup * TFrmNmFespo::*, int>> Clicks; // after the company change
         QStringList Formats;
         int Format;
         QString Subtitle;
@@ -454,9 +454,9 @@ TEST_F(ParameterFormTest, EveryOptionFollowsTypeFormatCountryAndCustomer)
         for (const QString& name : c.Hidden)
             EXPECT_TRUE(Control(name)->isHidden()) << name.toStdString() << " hidden";
         for (const QString& name : c.Checked)
-            EXPECT_TRUE(Control<TCheckBox>(name)->Checked()) << name.toStdString() << " checked";
+            EXPECT_TRUE(Control<ui::TCheckBox>(name)->Checked()) << name.toStdString() << " checked";
         for (const QString& name : c.Unchecked)
-            EXPECT_FALSE(Control<TCheckBox>(name)->Checked()) << name.toStdString() << " unchecked";
+            EXPECT_FALSE(Control<ui::TCheckBox>(name)->Checked()) << name.toStdString() << " unchecked";
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "library/UGnLibre.h"
 #include "module/UNmFespo.h"
-#include "module/option_controls.h"
+#include "platform/ui/OptionControls.h"
 #include "platform/OVorlixOPR/TVsFecha.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"

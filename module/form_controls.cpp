@@ -3,7 +3,7 @@
 
 #include "catalog/DNmFespo.h"
 #include "module/UNmFespo.h"
-#include "module/option_controls.h"
+#include "platform/ui/OptionControls.h"
 #include "platform/OVorlixOPR/TVInfoAyuda.h"
 #include "platform/OVorlixOPR/TVPField.h"
 #include "platform/OVorlixOPR/TVSDBQbe.h"
@@ -43,9 +43,9 @@ QPushButton* NamedButton(const QString& name, const QString& caption, QWidget* p
     return button;
 }
 
-TCheckBox* Box(QLayout* layout, const QString& name, const QString& caption, bool checked)
+ui::TCheckBox* Box(QLayout* layout, const QString& name, const QString& caption, bool checked)
 {
-    auto* box = new TCheckBox(name, caption, layout->parentWidget());
+    auto* box = new ui::TCheckBox(name, caption, layout->parentWidget());
     box->setChecked(checked);
     layout->addWidget(box);
     return box;
@@ -131,28 +131,28 @@ QWidget* TFrmNmFespo::CreateGeneralOptions()
     auto* column = new QWidget(TbsParametros);
     auto* layout = new QVBoxLayout(column);
 
-    RdGrpTipCesa = new TRadioGroup(
+    RdGrpTipCesa = new ui::TRadioGroup(
         QStringLiteral("RdGrpTipCesa"), QStringLiteral(" Tipo "),
         {QStringLiteral("&Definitiva"), QStringLiteral("&Parcial"), QStringLiteral("C&onsignadas")}, column);
     RdGrpTipCesa->SetItemIndex(0);
     layout->addWidget(RdGrpTipCesa);
 
     auto* dates = new QFormLayout;
-    EdtFecCesan = new TEdit(QStringLiteral("EdtFecCesan"), column);
+    EdtFecCesan = new ui::TEdit(QStringLiteral("EdtFecCesan"), column);
     VsFecCesan = new TVsFecha(QStringLiteral("VsFecCesan"), column);
     VsFecCesan->setToolTip(QStringLiteral("Fecha"));
     auto* dateLabel = new QLabel(QStringLiteral("F&echa de Pago"), column);
     dateLabel->setBuddy(EdtFecCesan);
     dates->addRow(dateLabel, Row(column, {EdtFecCesan, VsFecCesan}));
-    EdtNroReli = new TEdit(QStringLiteral("EdtNroReli"), column);
+    EdtNroReli = new ui::TEdit(QStringLiteral("EdtNroReli"), column);
     dates->addRow(QStringLiteral("Nro. Reliquidación:"), EdtNroReli);
     dates->addRow(new QLabel(
         QStringLiteral("(Si desea imprimir una liquidacíón Definitiva Normal deje este campo en blanco)"),
         column));
-    EdtSubtitulo = new TEdit(QStringLiteral("EdtSubtitulo"), column);
+    EdtSubtitulo = new ui::TEdit(QStringLiteral("EdtSubtitulo"), column);
     EdtSubtitulo->setText(QStringLiteral("Liquidación Final del Contrato de Trabajo"));
     dates->addRow(QStringLiteral("Subtítulo :"), EdtSubtitulo);
-    EdtSalxDia = new TEdit(QStringLiteral("EdtSalxDia"), column);
+    EdtSalxDia = new ui::TEdit(QStringLiteral("EdtSalxDia"), column);
     EdtSalxDia->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdtSalxDia));
     dates->addRow(QStringLiteral("Días Mes :"), EdtSalxDia);
@@ -165,12 +165,12 @@ QWidget* TFrmNmFespo::CreateGeneralOptions()
     dates->addRow(new QLabel(QStringLiteral("(Que se visualizará en reportes)"), column));
     layout->addLayout(dates);
 
-    RdGpReporte = new TRadioGroup(
+    RdGpReporte = new ui::TRadioGroup(
         QStringLiteral("RdGpReporte"), QStringLiteral("Formato Reporte"),
         {QStringLiteral("Formato A"), QStringLiteral("Formato B"), QStringLiteral("Formato C")}, column);
     RdGpReporte->SetItemIndex(0);
     layout->addWidget(RdGpReporte);
-    RdoGrpDiasT = new TRadioGroup(
+    RdoGrpDiasT = new ui::TRadioGroup(
         QStringLiteral("RdoGrpDiasT"), QStringLiteral("  Dias Trabajados  "),
         {QStringLiteral("Empleado"), QStringLiteral("Comerciales"), QStringLiteral("Julianos")}, column);
     RdoGrpDiasT->SetItemIndex(0);
@@ -181,7 +181,7 @@ QWidget* TFrmNmFespo::CreateGeneralOptions()
         Box(layout, QStringLiteral("chkCorreoInstitucional"), QStringLiteral("Correo Institucional"), false);
     chkPDF = Box(layout, QStringLiteral("chkPDF"), QStringLiteral("Generar PDF"), false);
     lblRutaPDF = NamedLabel(QStringLiteral("lblRutaPDF"), QStringLiteral("Ruta PDF:"), column);
-    edtRutaPDF = new TEdit(QStringLiteral("edtRutaPDF"), column);
+    edtRutaPDF = new ui::TEdit(QStringLiteral("edtRutaPDF"), column);
     edtRutaPDF->setReadOnly(true);
     btnPDF = NamedButton(QStringLiteral("btnPDF"), QStringLiteral("..."), column);
     layout->addWidget(Row(column, {lblRutaPDF, edtRutaPDF, btnPDF}));
@@ -223,17 +223,17 @@ QWidget* TFrmNmFespo::CreateReportOptions()
     auto* reportLayout = new QVBoxLayout(reportOption);
     ChkResumen = Box(reportLayout, QStringLiteral("ChkResumen"), QStringLiteral("Resumen"), false);
     layout->addWidget(reportOption);
-    RdgVisualizar2 = new TRadioGroup(QStringLiteral("RdgVisualizar2"), QStringLiteral("Visualizar"),
+    RdgVisualizar2 = new ui::TRadioGroup(QStringLiteral("RdgVisualizar2"), QStringLiteral("Visualizar"),
                                      {QStringLiteral("Sección"), QStringLiteral("C.Costo")}, column);
     RdgVisualizar2->SetItemIndex(0);
     layout->addWidget(RdgVisualizar2);
-    RdgMuestraPerfilLiquidacion = new TRadioGroup(QStringLiteral("RdgMuestraPerfilLiquidacion"),
+    RdgMuestraPerfilLiquidacion = new ui::TRadioGroup(QStringLiteral("RdgMuestraPerfilLiquidacion"),
                                                   QStringLiteral("Visualizar Perfil de Liquidación"),
                                                   {QStringLiteral("Sí"), QStringLiteral("No")}, column);
     RdgMuestraPerfilLiquidacion->SetItemIndex(0);
     layout->addWidget(RdgMuestraPerfilLiquidacion);
     RdgVisualizar =
-        new TRadioGroup(QStringLiteral("RdgVisualizar"), QStringLiteral("Visualizar"),
+        new ui::TRadioGroup(QStringLiteral("RdgVisualizar"), QStringLiteral("Visualizar"),
                         {QStringLiteral("Tipo de Contrato"), QStringLiteral("Estado de Cargo")}, column);
     RdgVisualizar->SetItemIndex(0);
     layout->addWidget(RdgVisualizar);
@@ -257,14 +257,14 @@ QWidget* TFrmNmFespo::CreateCustomerOptions()
                      QStringLiteral("Visualizar Elaborado, Revisado, Autorizado y Contabilizado"), false);
 
     lblRutFirma = NamedLabel(QStringLiteral("lblRutFirma"), QStringLiteral("Firma de Recibido :"), column);
-    edtRutFirma = new TEdit(QStringLiteral("edtRutFirma"), column);
+    edtRutFirma = new ui::TEdit(QStringLiteral("edtRutFirma"), column);
     layout->addWidget(Row(column, {lblRutFirma, edtRutFirma}));
     Label8 = NamedLabel(QStringLiteral("Label8"),
                         QStringLiteral("(JPG, BMP) (Dim. Máx. 200x98)  -  Ruta del Servidor *"), column);
     layout->addWidget(Label8);
 
     Label10 = NamedLabel(QStringLiteral("Label10"), QStringLiteral("Ruta Imagen Encabezado :"), column);
-    edtRutEncabezado = new TEdit(QStringLiteral("edtRutEncabezado"), column);
+    edtRutEncabezado = new ui::TEdit(QStringLiteral("edtRutEncabezado"), column);
     layout->addWidget(Row(column, {Label10, edtRutEncabezado}));
     Label11 =
         NamedLabel(QStringLiteral("Label11"), QStringLiteral("(JPG, BMP)  -  Ruta del Servidor *"), column);
@@ -272,7 +272,7 @@ QWidget* TFrmNmFespo::CreateCustomerOptions()
 
     lblProtIndem =
         NamedLabel(QStringLiteral("lblProtIndem"), QStringLiteral("Prot. Indemnización :"), column);
-    EdtProtIndem = new TEdit(QStringLiteral("EdtProtIndem"), column);
+    EdtProtIndem = new ui::TEdit(QStringLiteral("EdtProtIndem"), column);
     EdtNomIndem = Display(QStringLiteral("EdtNomIndem"), column);
     VPFProtIndem = PrototypePicker(QStringLiteral("VPFProtIndem"), &DCOMCnction, column);
     layout->addWidget(Row(column, {lblProtIndem, EdtProtIndem, EdtNomIndem, VPFProtIndem}));
@@ -282,8 +282,8 @@ QWidget* TFrmNmFespo::CreateCustomerOptions()
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* prototypes = new QFormLayout(GroupBox2);
     const auto picker = [&](const QString& edit, const QString& display, const QString& button,
-                            const QString& caption, TEdit*& code, QLineEdit*& name, TVPField*& pick) {
-        code = new TEdit(edit, GroupBox2);
+                            const QString& caption, ui::TEdit*& code, QLineEdit*& name, TVPField*& pick) {
+        code = new ui::TEdit(edit, GroupBox2);
         name = Display(display, GroupBox2);
         pick = PrototypePicker(button, &DCOMCnction, GroupBox2);
         prototypes->addRow(caption, Row(GroupBox2, {code, pick, name}));
@@ -329,9 +329,9 @@ QWidget* TFrmNmFespo::CreateAnnexesPage()
     auto* page = new QWidget(pgeProceso);
     page->setObjectName(QStringLiteral("TbsAnexos"));
     auto* layout = new QFormLayout(page);
-    const auto annex = [&](int number, TEdit*& edit) {
+    const auto annex = [&](int number, ui::TEdit*& edit) {
         const QString n = QString::number(number);
-        edit = new TEdit(QStringLiteral("edtAnexo") + n, page);
+        edit = new ui::TEdit(QStringLiteral("edtAnexo") + n, page);
         edit->setReadOnly(true);
         QPushButton* button = NamedButton(QStringLiteral("btnAnexo") + n, QStringLiteral("..."), page);
         connect(button, &QPushButton::clicked, this,

@@ -4,7 +4,7 @@
 #include "catalog/DNmFespo.h"
 #include "library/UGnLibre.h"
 #include "module/UNmFespo.h"
-#include "module/option_controls.h"
+#include "platform/ui/OptionControls.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVPField.h"
 #include "platform/OVorlixOPR/TVSDBQbe.h"
@@ -266,7 +266,7 @@ void TFrmNmFespo::btnPDFClick()
         edtRutaPDF->SetText(folder);
 }
 
-void TFrmNmFespo::btnAnexo1Click(TEdit* annex)
+void TFrmNmFespo::btnAnexo1Click(ui::TEdit* annex)
 {
     const QString file = ui::Dialogs().OpenFileName(QStringLiteral("Vorlix - Archivos Words"),
                                                     QStringLiteral("Documento de Word (*.docx)"));

@@ -5,7 +5,7 @@
 #include "library/DLLUFORM.h"
 #include "library/UGnLibre.h"
 #include "module/UNmFespo.h"
-#include "module/option_controls.h"
+#include "platform/ui/OptionControls.h"
 #include "platform/OVorlixOPR/TVPField.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exception.h"
@@ -61,7 +61,7 @@ void TFrmNmFespo::VPFProtIndemClick()
 }
 
 // The prototype the user picks goes into the code edit, whose change shows its name.
-void TFrmNmFespo::PickPrototype(TVPField* picker, TEdit* code)
+void TFrmNmFespo::PickPrototype(TVPField* picker, ui::TEdit* code)
 {
     picker->SetSQL({QStringLiteral(" select cod_prot,nom_prot from nm_tprot "),
                     QStringLiteral("  where cod_empr =") + QString::number(Company())});
@@ -84,7 +84,7 @@ void TFrmNmFespo::VPFProBoClick()
     PickPrototype(VPFProBo, Edit3);
 }
 
-void TFrmNmFespo::RequeryPrototype(SClientDataSet& names, TEdit* code, QLineEdit* display)
+void TFrmNmFespo::RequeryPrototype(SClientDataSet& names, ui::TEdit* code, QLineEdit* display)
 {
     if (code->Text().isEmpty()) {
         display->clear();

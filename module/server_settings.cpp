@@ -2,7 +2,7 @@
 // section at a time.
 
 #include "module/UNmFespo.h"
-#include "module/option_controls.h"
+#include "platform/ui/OptionControls.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/ui/Application.h"

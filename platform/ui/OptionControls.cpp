@@ -1,17 +1,18 @@
-#include "module/option_controls.h"
+#include "platform/ui/OptionControls.h"
 
 #include "platform/ui/Dialogs.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace ui {
 namespace {
 
 // The handler of a change the user made: errors are shown and go no further.
 void RunUserHandler(const std::function<void()>& handler)
 {
     if (handler)
-        ui::RunHandler(handler);
+        RunHandler(handler);
 }
 
 // The handler of a change made from code: errors go on to the code that made it.
@@ -132,3 +133,5 @@ void TEdit::SetText(const QString& value)
     setText(value);
     RunCodeHandler(OnChange);
 }
+
+} // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
 
-// The option controls of the parameter form. Setting one from code runs its handler, as a click of the
-// user does, whenever the value changes: the form's rules set one another off this way. From code the
+// Option controls of the suite's forms. Setting one from code runs its handler, as a click of the user
+// does, whenever the value changes: a form's rules set one another off this way. From code the
 // handler runs directly, so that its errors reach the rule that set the value; from the user it runs as
 // a message-loop handler.
 
@@ -16,6 +16,8 @@
 class QRadioButton;
 class QVBoxLayout;
 class QWidget;
+
+namespace ui {
 
 class TCheckBox : public QCheckBox {
 public:
@@ -68,3 +70,5 @@ public:
 
     std::function<void()> OnChange;
 };
+
+} // namespace ui
