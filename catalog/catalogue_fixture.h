@@ -86,6 +86,8 @@ protected:
         return dataSet;
     }
 
+    static testing_support::DemoServer& Demo() { return *FDemo; }
+
     ui::TScriptedDialogs Dialogs;
 
 private:

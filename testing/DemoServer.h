@@ -50,6 +50,8 @@ public:
     SDCOMConnection& Connection() { return FConnection; }
     // The password of every demo user.
     static QString Password() { return QStringLiteral("demo-de-prueba"); }
+    // The server's file root, where tests put the files the server hands out.
+    QString FileRoot() const { return QDir(FDir.path()).filePath(QStringLiteral("files")); }
 
 private:
     QTemporaryDir FDir;

@@ -1,0 +1,312 @@
+#pragma once
+
+#include "platform/data/ClientDataSet.h"
+#include "platform/reporting/Report.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Variant.h"
+#include "platform/ui/Form.h"
+
+#include <QString>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class SClientDataSet;
+class SDCOMConnection;
+class TDtmGnLibre;
+class TzrProcesoLocal;
+
+namespace data {
+class TDataSet;
+}
+
+// Whether the Peru layout prints the employee's fixed concepts; written by the parameter form's
+// fixed-concepts box and cleared by every engine's creation.
+extern bool gBoImprimirConcep;
+
+// The settlement report engine: created for one in-process run, given the run's parameters and the
+// catalogue's datasets, asked for the documents, and freed. It borrows every dataset it is lent and frees
+// none of them.
+class TDtmNmReporte : public ui::TDataModule {
+public:
+    TDtmNmReporte();
+    TDtmNmReporte(const TDtmNmReporte&) = delete;
+    TDtmNmReporte& operator=(const TDtmNmReporte&) = delete;
+
+    void AfterConstruction() override { DataModuleCreate(); }
+    // Clears the fixed-concepts flag and declares the layouts' script functions.
+    void DataModuleCreate();
+
+    // Puts QryEmpleado on the employee contract of the current QryLocal row, so that the employee query
+    // follows the list of the run's employees.
+    void QryLocalAfterScroll(data::TDataSet& DataSet);
+    // Re-reads the program text row of the run and the employee's signature picture into gStFirma.
+    void CargarTextoFirma();
+
+    // ---- Properties ---------------------------------------------------------------------------------
+    const QString& RptTitEmpr() const { return gStTitEmprSusPt; }
+    void SetRptTitEmpr(const QString& Value) { gStTitEmprSusPt = Value; }
+    bool RptSusticion() const { return gBoRptSusticion; }
+    void SetRptSusticion(bool Value) { gBoRptSusticion = Value; }
+    const QString& ReporteTitulo() const { return gReporteTitulo; }
+    void SetReporteTitulo(const QString& Value) { gReporteTitulo = Value; }
+    const QString& ReporteSubtitulo() const { return gReporteSubtitulo; }
+    void SetReporteSubtitulo(const QString& Value) { gReporteSubtitulo = Value; }
+    bool DisenarReporte() const { return gBoDisenRepor; }
+    void SetDisenarReporte(bool Value) { gBoDisenRepor = Value; }
+    const QString& ArchivoReporte() const { return gArchivoReporte; }
+    void SetArchivoReporte(const QString& Value) { gArchivoReporte = Value; }
+    // Organisational level the layouts print for the employee's unit; -1 is the employee's own unit.
+    int NivelBuscado() const { return gNivelBuscado; }
+    void SetNivelBuscado(int Value);
+    // Declared for the callers' sake; the PDF folder of a run is gStRutaPDF.
+    const QString& RutaArchivoPDF() const { return FRutaArchivoPDF; }
+    void SetRutaArchivoPDF(const QString& Value) { FRutaArchivoPDF = Value; }
+
+    // ---- Run parameters, written by the caller ------------------------------------------------------
+    // Run keys.
+    std::int16_t gSmCodEmpr = 0;
+    std::int32_t gInTipCesa = 0; // 0 definitive, 1 partial, 2 consigned
+    std::int16_t gSmReporte = 0; // written for definitive settlements only; 0 in practice
+    rtl::TDateTime gDtFecProc = 0;
+    QString gStDriver;  // "ORA", "MSSQL" or "SYBASE"
+    QString gStTipCesa; // "D", "P" or "C"
+    QString gStTiposDeNominaSelec;
+    std::int16_t gSmNroReli = 0; // re-settlement number; below 1 the run is not a re-settlement
+    std::int32_t gInReporte = 0; // 0 format A, 1 format B, 2 format C
+    QString gStFiltQryEmpleado;
+    std::int16_t gSmPaisEmpr = 0;
+    QString gStEvaAudi; // "P" preview
+    // Texts and paths.
+    QString gStSubtitulo, gStNombProg, gStCodiUsua, gStTxtCesi, gStSimboloMoneda, gStRutaFirma, gStRutaPDF,
+        gStRutEncabezado, gStCodProt, gStCodProt2, gStCodProt3;
+    // Concept codes.
+    std::int16_t gSmCodPri1A = 0, gSmCodPri1D = 0, gSmCodPri2A = 0, gSmCodPri2D = 0, gSmCodProtInde = 0;
+    // Content switches.
+    bool gBoFonCesan = false, gBoRptSusticion = false, gBoRptCesion = false, gBoMostrarDecBase = false,
+         gBoExtCont = false, gBoConsignacion = false, gBoBanco = false, gBoImprimirConceptoFijo = false,
+         gBoDatAdic = false, gBoResumen = false, gBoBaseSeguridad = false, gBoMotivoRetiro = false,
+         gBoSecCcos = false, gBobases = false, gBoBvacD = false, gBoValidaEmpre = false,
+         gBoUtlCarRela = false, gBoAreaRiesgo = false, gBoAnexo = false, gBoAgrpConce = false,
+         gBoCamNatu = false, gBoTomDesc = false, gBoVizFirm = false, gBoExcProt = false;
+    // Outputs: either one makes the driver write one PDF file per employee contract.
+    bool gBoEnvioCorreo = false, gBoGeneraPDF = false;
+    // Display choices.
+    std::int32_t gInMuestraPerfilLiquidacion = 0, gInVisualizar = 0, gInGrpDiasT = 0, gInSalxDia = 0;
+    // Customer switches, "S" on.
+    QString gStTarvo, gStBrelda, gStQuelvar;
+    // Received and not read.
+    bool gBoCorreoInstitucional = false, gBorevision = false;
+    QString gStCdsWord;
+
+    // ---- Other references set by the caller (borrowed) ---------------------------------------------
+    data::TClientDataSet* pCdsRevisiones = nullptr;
+    SDCOMConnection* DCOMCnction = nullptr;
+    TDtmGnLibre* gDtmGnLibre = nullptr;
+    TzrProcesoLocal* gzrProceso = nullptr;
+
+    // ---- Run state the driver sets for the layouts --------------------------------------------------
+    std::int32_t gInprotInd = 0;
+    QString gStBasUnic, gStSelvanorte273, gStCampoFec;
+    bool gBoMostrarConse = false;
+    std::int16_t gSmV0000437 = 0;
+    std::vector<std::int32_t> gConcPagoDomi;
+    // The payroll period of the run.
+    rtl::TDateTime gDtFecInic = 0, gDtFecFina = 0;
+    // Local path of the current employee's signature picture; empty when there is none.
+    QString gStFirma;
+
+    // ---- Lent datasets (borrowed), in the order the caller lends them -------------------------------
+    SClientDataSet *pQrFecPeriodos = nullptr, *pQrEmpleado = nullptr, *pQrEmpresa = nullptr,
+                   *pQrPrenoIngYEgr = nullptr, *pQrRegLiqu = nullptr, *pQrTemporal = nullptr,
+                   *pQrRptNmCesan = nullptr, *pQrRptNmHcuen = nullptr, *pQrRptNmCuent = nullptr,
+                   *pQrNmSuspg = nullptr, *pQrNmBaseSik = nullptr, *pQrNmParco = nullptr,
+                   *pQrPrimConce = nullptr, *pQrGnTexpr = nullptr, *pQrBasesCes = nullptr,
+                   *pQrNmParcoCesa = nullptr, *pQrSueldo = nullptr, *pQrDeven = nullptr, *pQrDeduc = nullptr,
+                   *pQrPeConfi = nullptr, *pQrNmCuent = nullptr, *pQrNmCuentSucu = nullptr,
+                   *pQrGnEmpre = nullptr, *pQrGnInfsc = nullptr, *pQrNmVacac = nullptr, *pQrNmCesan = nullptr,
+                   *pQrNmPrima = nullptr, *pQrNmVacacEcu = nullptr, *pQrNmBaseEcu = nullptr,
+                   *pQrFondos = nullptr, *pQrNmPadef = nullptr, *pQrNmBasesVacaciones = nullptr,
+                   *pQrBaseVaca = nullptr, *pQrSueVaca = nullptr, *pQrNmBasesPrimas = nullptr,
+                   *pQrBasePrim = nullptr, *pQrValBases = nullptr, *pQrSumCesan = nullptr,
+                   *pQrNmCuent2 = nullptr, *pQrNmEentid2 = nullptr, *pQrObservaciones = nullptr,
+                   *pQrSumCesanParc = nullptr, *pQrhsuel = nullptr, *pQrCare = nullptr, *pQrNmMdeja = nullptr,
+                   *pQrNmEscar = nullptr, *pQrValBasesInde = nullptr, *pQNmBasePri = nullptr,
+                   *pQrNmBasePR = nullptr, *pQrGnNiveles = nullptr, *pQrBiCargo = nullptr,
+                   *pQrNmPcesa = nullptr, *pQrNmProto = nullptr, *pQrNmBasesFB = nullptr,
+                   *pQrNmCespa = nullptr, *pQrConcParco1 = nullptr, *pQrConcParco2 = nullptr,
+                   *pQrConcParco3 = nullptr, *pQrNmCesantias = nullptr, *pQrNmPlipr = nullptr,
+                   *pQrCompensaTiemServ = nullptr, *pQrParametro = nullptr, *pQrNmConceAfp = nullptr,
+                   *pQrOtrasDeduc = nullptr, *pQrOtrasDeven = nullptr, *pQrNmPreno = nullptr,
+                   *pQrNmAcumu = nullptr, *pQrNmBepro = nullptr, *pQrBasesPeru = nullptr,
+                   *pQrValBasesPeru = nullptr, *pQrPrimaEcuador = nullptr, *pQrSoAreas = nullptr,
+                   *pQrGnDempr = nullptr, *pQrNmPrima2 = nullptr, *pQrNmPavac = nullptr,
+                   *pQrNmExvac = nullptr, *pQrNmParab = nullptr, *pQrNmMboni = nullptr,
+                   *pQrGnSelvanortef = nullptr, *pQrNmClide = nullptr, *pQrNmPrenoRevi = nullptr,
+                   *pQrGnUsuar = nullptr, *pQrNmMrevi = nullptr, *pQrDescCesan = nullptr,
+                   *pQrNiveles = nullptr;
+    // Lent only to a company with the Tarvo switch on.
+    SClientDataSet *pQrGnCcost = nullptr, *pQrGnTipcc = nullptr, *pQrNmCesanTarvo = nullptr,
+                   *pQrBasesCesanTarvo = nullptr, *pQrNmPares = nullptr, *pQrNmCesanParTarvo = nullptr,
+                   *pQrNmVarig = nullptr, *pQrNmPcesaTarvo = nullptr, *pQrNmVacacTarvo = nullptr,
+                   *pQrNmDprol = nullptr, *pQrNmPrimaTarvo = nullptr, *pQrNmConce = nullptr,
+                   *pQrIndemnizacion = nullptr, *pQrNmNosld = nullptr, *pQrNmBasesTarvo = nullptr,
+                   *pQrNmPabon = nullptr, *pQrNmBasesIndem = nullptr, *pQrNmMboni2 = nullptr,
+                   *pQrNmDangp = nullptr, *pQrNmDanpe = nullptr, *pQrEmbargos = nullptr,
+                   *pQrConceptosEmbargos = nullptr, *pQrNmEncar = nullptr;
+
+    // A lent dataset: the catalogue's dataset name and the public field that receives it. The bonus
+    // bases field takes whichever dataset the catalogue's QryNmBasesPrimasP points at.
+    struct TLentDataSet {
+        QString Name;
+        SClientDataSet* TDtmNmReporte::*Field;
+        bool Tarvo; // lent only with the Tarvo switch on
+    };
+    // Every lent dataset, in the order of the fields above.
+    static const std::vector<TLentDataSet>& LentDataSets();
+
+    // ---- The engine's own in-memory datasets, open from creation ------------------------------------
+    // The run's employee contracts that have something to settle.
+    data::TClientDataSet QryLocal;
+    // Bases rows of format A.
+    data::TClientDataSet cDsBases;
+    // Bases and pension deductions of the Peru layout.
+    data::TClientDataSet cDsBasesPeru;
+    data::TClientDataSet cDsAfpPeru;
+    // Severance-fund summary of format A.
+    data::TClientDataSet CdsTotCesan;
+    // One row each: the signature picture of the Peru layout and the header logo of the prose report.
+    data::TClientDataSet CdsFirma;
+    data::TClientDataSet cdsLogoTarvo;
+    // The employees that get a PDF file.
+    data::TClientDataSet CdsEmpleados;
+    // The prose report: one row per employee contract, and the extra-legal bonus rows of the run.
+    data::TClientDataSet cdsReporteTarvo;
+    data::TClientDataSet cdsPrimaExtraLegal;
+    // Vacation and bases rows of Ecuador in format A.
+    data::TClientDataSet CdsVacacEcu;
+    data::TClientDataSet CdsBasesEcua;
+
+    // ---- Report layouts -----------------------------------------------------------------------------
+    reporting::TReport frxReport;          // format A
+    reporting::TReport frxReport1;         // format C of country 12
+    reporting::TReport frxReport2;         // format B
+    reporting::TReport frxCesanPar;        // severance withdrawal sheet, format B
+    reporting::TReport frxRptCesantias;    // severance statement, format A
+    reporting::TReport frxRptDefinitivaPe; // Peru
+    reporting::TReport frxRptTarvo;        // prose report
+    reporting::TReport frxLiquDefinSN;     // format B variant that no run prints
+
+    // ---- Report datasets, by the user names the layouts read ----------------------------------------
+    reporting::TReportDataSet fDtsEmpleado{QStringLiteral("EMPLE")};
+    reporting::TReportDataSet fDtsSueldo{QStringLiteral("SUELD")};
+    reporting::TReportDataSet fDtsQryDeven{QStringLiteral("DEVEN")};
+    reporting::TReportDataSet fDtsQryDeduc{QStringLiteral("DEDUC")};
+    reporting::TReportDataSet fDtsObservaciones{QStringLiteral("OBSER")};
+    reporting::TReportDataSet fDtsLocal{QStringLiteral("LOCAL")};
+    reporting::TReportDataSet fNmVacac{QStringLiteral("VACAC")};
+    reporting::TReportDataSet fNmPrimaEcu{QStringLiteral("PrimaEcu")};
+    reporting::TReportDataSet frxQryGnEmpre{QStringLiteral("QryGnEmpre")};
+    reporting::TReportDataSet frxDBDQryGnEmpre{QStringLiteral("QryEmpresa")};
+    reporting::TReportDataSet frxQryGnTexpr{QStringLiteral("QryGnTexpr")};
+    reporting::TReportDataSet frxQryRegLiqu{QStringLiteral("QryRegLiqu")};
+    reporting::TReportDataSet frxQrySumCesanParc{QStringLiteral("QrySumCesanParc")};
+    reporting::TReportDataSet frxBasesCes{QStringLiteral("QryBasesCes")};
+    reporting::TReportDataSet frxDBFondos{QStringLiteral("QryFondos")};
+    reporting::TReportDataSet frxPrenoIngYEgr{QStringLiteral("QryPrenoIngYEgr")};
+    reporting::TReportDataSet frxDBConcParco1{QStringLiteral("QryConcParco1")};
+    reporting::TReportDataSet frxDBConcParco2{QStringLiteral("QryConcParco2")};
+    reporting::TReportDataSet frxDBConcParco3{QStringLiteral("QryConcParco3")};
+    reporting::TReportDataSet frxDBOtrasDeduc{QStringLiteral("QryOtrasDeduc")};
+    reporting::TReportDataSet frxDBOtrasDeven{QStringLiteral("QryOtrasDeven")};
+    reporting::TReportDataSet frxDBBasesPeru{QStringLiteral("Bases")};
+    reporting::TReportDataSet frxDBAfpPeru{QStringLiteral("AfpDeducciones")};
+    reporting::TReportDataSet frxDtsNmClide{QStringLiteral("QryNmClide")};
+    reporting::TReportDataSet FDBNmParco{QStringLiteral("QryNmParco")};
+    reporting::TReportDataSet frxNmBaseSik{QStringLiteral("QryNmBaseSik")};
+    reporting::TReportDataSet frxQNmBasePri{QStringLiteral("QNmBasePri")};
+    reporting::TReportDataSet frxNmBasesTarvo{QStringLiteral("QryNmBasesTarvo")};
+    reporting::TReportDataSet frxDBNmDangp{QStringLiteral("QryNmDangp")};
+    reporting::TReportDataSet frxDBNmDanpe{QStringLiteral("QryNmDanpe")};
+
+private:
+    // ---- Wiring of the run (prepare_queries.cpp, scroll_handlers.cpp, report_datasets.cpp) ----------
+    // Wires the lent datasets for the run: private references, SQL rewrites by re-settlement number and
+    // country, scroll handlers and report dataset bindings.
+    void PrepararQuerys();
+    void CopiarReferencias();
+    // The condition on an observation column (named with its alias) that keeps the rows of this run's
+    // re-settlement, or the rows of no re-settlement when the run is none.
+    QString CondicionReliquidacion(const QString& pStColumna) const;
+    // Closes the query and gives it the text; its parameters are declared anew from the text and the
+    // re-settlement pattern, when the text uses it, gets its value.
+    void Reescribir(data::TClientDataSet& pQuery, const QString& pStTexto) const;
+    void ReescribirConsultas();
+    void ReescribirVacaciones();
+    // The definitive format-C run of a Tarvo company: the prose report, which scrolls its own dataset.
+    bool EsReporteTarvo() const;
+    void InstalarManejadoresScroll();
+    // Follows QryEmpleado: observations, the severance datasets of format B and the signature.
+    void QryEmpleadoAfterScroll(data::TDataSet& DataSet);
+    void AbrirCesantiasFormatoB(const rtl::Variant& pEmpleado, const rtl::Variant& pContrato,
+                                const rtl::Variant& pFecRetiro);
+    void VincularDatasets();
+    // The report datasets and what they read in this run, by kind, format and country.
+    std::vector<std::pair<reporting::TReportDataSet*, data::TDataSet*>> VinculosDelReporte();
+
+    struct TPrivateLent {
+        const char16_t* Name;
+        SClientDataSet* TDtmNmReporte::*Public;
+        SClientDataSet* TDtmNmReporte::*Private; // null for pQrFecPeriodos, used directly
+        bool Tarvo;
+    };
+    static const std::vector<TPrivateLent>& PrivateLent();
+    // Every layout, by name, and every report dataset.
+    std::vector<std::pair<QString, reporting::TReport*>> Reportes();
+    std::vector<reporting::TReportDataSet*> ReportDataSets();
+
+    // ---- Property storage ---------------------------------------------------------------------------
+    QString gStTitEmprSusPt, gReporteTitulo, gReporteSubtitulo, gArchivoReporte, FRutaArchivoPDF;
+    bool gBoDisenRepor = false;
+    int gNivelBuscado = 0;
+
+    // ---- Private references, filled by PrepararQuerys from the lent fields --------------------------
+    data::TClientDataSet* cdsRevisiones = nullptr;
+    SClientDataSet *QryEmpleado = nullptr, *QryEmpresa = nullptr, *QryPrenoIngYEgr = nullptr,
+                   *QryRegLiqu = nullptr, *QryTemporal = nullptr, *QryRptNmCesan = nullptr,
+                   *QryRptNmHcuen = nullptr, *QryRptNmCuent = nullptr, *QryNmSuspg = nullptr,
+                   *QryNmBaseSik = nullptr, *QryNmParco = nullptr, *QryPrimConce = nullptr,
+                   *QryGnTexpr = nullptr, *QryBasesCes = nullptr, *QryNmParcoCesa = nullptr,
+                   *QrySueldo = nullptr, *QryDeven = nullptr, *QryDeduc = nullptr, *QryPeConfi = nullptr,
+                   *QryNmCuent = nullptr, *QryNmCuentSucu = nullptr, *QryGnEmpre = nullptr,
+                   *QryGnInfsc = nullptr, *QryNmVacac = nullptr, *QryNmCesan = nullptr, *QryNmPrima = nullptr,
+                   *QryNmVacacEcu = nullptr, *QryNmBaseEcu = nullptr, *QryFondos = nullptr,
+                   *QryNmPadef = nullptr, *QryNmBasesVacaciones = nullptr, *QryBaseVaca = nullptr,
+                   *QrySueVaca = nullptr, *QryNmBasesPrimas = nullptr, *QryBasePrim = nullptr,
+                   *QryValBases = nullptr, *QrySumCesan = nullptr, *QryNmCuent2 = nullptr,
+                   *QryNmEentid2 = nullptr, *QryObservaciones = nullptr, *QrySumCesanParc = nullptr,
+                   *Qryhsuel = nullptr, *QryCare = nullptr, *QryNmMdeja = nullptr, *QryNmEscar = nullptr,
+                   *QryValBasesInde = nullptr, *QNmBasePri = nullptr, *QryNmBasePR = nullptr,
+                   *QryGnNiveles = nullptr, *QryBiCargo = nullptr, *QryNmPcesa = nullptr,
+                   *QryNmProto = nullptr, *QryNmBasesFB = nullptr, *QryNmCespa = nullptr,
+                   *QryConcParco1 = nullptr, *QryConcParco2 = nullptr, *QryConcParco3 = nullptr,
+                   *QryNmCesantias = nullptr, *QryNmPlipr = nullptr, *QryCompensaTiemServ = nullptr,
+                   *QryParametro = nullptr, *QryNmConceAfp = nullptr, *QryOtrasDeduc = nullptr,
+                   *QryOtrasDeven = nullptr, *QryNmPreno = nullptr, *QryNmAcumu = nullptr,
+                   *QryNmBepro = nullptr, *QryBasesPeru = nullptr, *QryValBasesPeru = nullptr,
+                   *QryPrimaEcuador = nullptr, *QrySoAreas = nullptr, *QryGnDempr = nullptr,
+                   *QryNmPrima2 = nullptr, *QryNmPavac = nullptr, *QryNmExvac = nullptr,
+                   *QryNmParab = nullptr, *QryNmMboni = nullptr, *QryGnSelvanortef = nullptr,
+                   *QryNmClide = nullptr, *QryNmPrenoRevi = nullptr, *QryGnUsuar = nullptr,
+                   *QryNmMrevi = nullptr, *QryDescCesan = nullptr, *QryNiveles = nullptr;
+    SClientDataSet *QryGnCcost = nullptr, *QryGnTipcc = nullptr, *QryNmCesanTarvo = nullptr,
+                   *QryBasesCesanTarvo = nullptr, *QryNmPares = nullptr, *QryNmCesanParTarvo = nullptr,
+                   *QryNmVarig = nullptr, *QryNmPcesaTarvo = nullptr, *QryNmVacacTarvo = nullptr,
+                   *QryNmDprol = nullptr, *QryNmPrimaTarvo = nullptr, *QryNmConce = nullptr,
+                   *QryIndemnizacion = nullptr, *QryNmNosld = nullptr, *QryNmBasesTarvo = nullptr,
+                   *QryNmPabon = nullptr, *QryNmBasesIndem = nullptr, *QryNmMboni2 = nullptr,
+                   *QryNmDangp = nullptr, *QryNmDanpe = nullptr, *QryEmbargos = nullptr,
+                   *QryConceptosEmbargos = nullptr, *QryNmEncar = nullptr;
+
+    friend class TDtmNmReporteProbe;
+};

@@ -1,0 +1,81 @@
+// The program text of the run and the digital signature of the current employee: the signature picture
+// named by the program text (by organisation unit when the text says so) is checked by the server and
+// fetched into the local data folder, and gStFirma names the local copy.
+
+#include "report/DNmReporte.h"
+
+#include "library/UGnLibre.h"
+#include "library/folder_file_helpers.h"
+#include "platform/OVorlixOPR/SClientDataSet.h"
+#include "platform/OVorlixOPR/SDCOMConnection.h"
+#include "platform/data/Field.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Text.h"
+#include "process/uTzrDCOMFileTransfer.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The program text of the run's document; none for a severance run in format A or C, which keeps the
+// row it has.
+std::optional<int> NumeroTexto(int tipCesa, int reporte, bool sustitucion, bool cesion)
+{
+    if (tipCesa == 0) {
+        if (reporte == 0)
+            return sustitucion ? 4 : cesion ? 5 : 1;
+        return 1;
+    }
+    if (reporte == 1)
+        return 2;
+    return std::nullopt;
+}
+
+QString Texto(const SClientDataSet& dataSet, const QString& field)
+{
+    return dataSet.FieldByName(field).AsString();
+}
+
+// The file-name part of a server path, which may use "\" or "/".
+QString NombreArchivo(const QString& ruta)
+{
+    static const QRegularExpression separador(QStringLiteral("[\\\\/]"));
+    return ruta.section(separador, -1);
+}
+
+} // namespace
+
+void TDtmNmReporte::CargarTextoFirma()
+{
+    if (const std::optional<int> numero = NumeroTexto(gInTipCesa, gInReporte, gBoRptSusticion, gBoRptCesion))
+        TDtmGnLibre::ReConsultar(*QryGnTexpr, {gSmCodEmpr, QStringLiteral("VNmFespo"), *numero}, true);
+    if (rtl::Trim(Texto(*QryGnTexpr, QStringLiteral("FIR_DIGI"))) != QStringLiteral("S")) {
+        gStFirma.clear();
+        return;
+    }
+    const QString carpeta = Texto(*QryGnTexpr, QStringLiteral("DIR_IMAG"));
+    gStFirma = carpeta;
+    if (rtl::Trim(Texto(*QryGnTexpr, QStringLiteral("SEC_FIRM"))) == QStringLiteral("S")) {
+        TDtmGnLibre::ReConsultar(*QryGnInfsc, {gSmCodEmpr, QryEmpleado->FieldByName(QStringLiteral("rmt_nive")).Value()},
+                                 true);
+        const QString firmaUnidad = QryGnInfsc->IsEmpty() ? QString() : Texto(*QryGnInfsc, QStringLiteral("SEC_FIRM"));
+        if (!carpeta.isEmpty() && !carpeta.endsWith(u'\\'))
+            gStFirma += u'\\';
+        gStFirma += firmaUnidad;
+    }
+
+    std::vector<rtl::Variant> validar{
+        rtl::Variant::ArrayOf({gStFirma, Texto(*QryGnTexpr, QStringLiteral("SEC_CUEN"))}), rtl::Variant(),
+        QString()};
+    if (DCOMCnction->Call(QStringLiteral("ValidarImgGnTexpr"), validar) != 0)
+        throw rtl::Exception(validar[2].ToString());
+
+    const QString local = RutaProducto(QStringLiteral("Tmp/VNmFespo/") + NombreArchivo(gStFirma), true);
+    QString error;
+    if (!ObtenerArchivoServidor(gStFirma, local, *DCOMCnction, error))
+        throw rtl::Exception(QStringLiteral("Error al recibir imagen de firma del servidor: ") + error);
+    gStFirma = local;
+}
