@@ -5,6 +5,7 @@
 
 #include "catalog/DNmFespo.h"
 #include "platform/OVGnProceOP/TFrmFormaProcesos.h"
+#include "testing/ProcessForm.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/TVsCmbCodigo.h"
@@ -19,16 +20,7 @@
 
 namespace catalogue_testing {
 
-// A process form as the module's parameter form is, without its own controls.
-class TProbeForm : public TFrmFormaProcesos {
-public:
-    TProbeForm() : TFrmFormaProcesos(QStringLiteral("ProbeForm")) {}
-    void FormCreate() override
-    {
-        gStNombProg = QStringLiteral("VNmFespo");
-        TFrmFormaProcesos::FormCreate();
-    }
-};
+using testing_support::TProbeForm;
 
 inline TProbeForm* ProbeForm = nullptr;
 

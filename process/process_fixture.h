@@ -8,6 +8,7 @@
 #include "appserver/AppServer.h"
 #include "db/DemoData.h"
 #include "platform/OVGnProceOP/TFrmFormaProcesos.h"
+#include "testing/ProcessForm.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/data/SqliteDatabase.h"
@@ -26,15 +27,7 @@
 
 namespace process_testing {
 
-class TProbeForm : public TFrmFormaProcesos {
-public:
-    TProbeForm() : TFrmFormaProcesos(QStringLiteral("ProbeForm")) {}
-    void FormCreate() override
-    {
-        gStNombProg = QStringLiteral("VNmFespo");
-        TFrmFormaProcesos::FormCreate();
-    }
-};
+using testing_support::TProbeForm;
 
 inline TProbeForm* ProbeForm = nullptr;
 

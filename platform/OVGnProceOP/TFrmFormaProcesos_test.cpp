@@ -6,6 +6,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "testing/DemoServer.h"
+#include "testing/ProcessForm.h"
 #include "testing/UiApplication.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,11 @@
 namespace {
 
 // A process form that records the company changes its combo runs, and may fail them.
-class TProbeForm : public TFrmFormaProcesos {
+class TProbeForm : public testing_support::TProbeForm {
 public:
-    TProbeForm() : TFrmFormaProcesos(QStringLiteral("ProbeForm")) {}
-    void FormCreate() override
-    {
-        gStNombProg = QStringLiteral("VNmFespo");
-        TFrmFormaProcesos::FormCreate();
-    }
     void cmbEmpresaChange() override
     {
-        TFrmFormaProcesos::cmbEmpresaChange();
+        testing_support::TProbeForm::cmbEmpresaChange();
         Changes << cmbEmpresa->Codigo();
         if (FailChange)
             throw rtl::Exception(QStringLiteral("falla el cambio de empresa"));
