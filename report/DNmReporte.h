@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class QPrinter;
 class SClientDataSet;
 class SDCOMConnection;
 class TDtmGnLibre;
@@ -42,6 +43,39 @@ public:
     void QryLocalAfterScroll(data::TDataSet& DataSet);
     // Re-reads the program text row of the run and the employee's signature picture into gStFirma.
     void CargarTextoFirma();
+
+    // ---- Document output (document_output.cpp) ------------------------------------------------------
+    // Mode 0 prints on this printer (borrowed); null prints on the system's default printer.
+    QPrinter* Impresora = nullptr;
+    // Sets the format A titles and sends frxReport to the output of the mode; always true.
+    bool ImprimirFormatoA(std::uint8_t pByModo, const QString& pStPrefijo);
+    bool EjecutarReporte(std::uint8_t pByModo, const QString& pStPrefijo, bool pBoLimpiar);
+    // The layout to the printer (mode 0; a printing failure raises), the preview (1; a failure is only
+    // recorded in the run error list) or one PDF file per employee contract (2, only with a PDF output
+    // switch on); any other mode does nothing and answers false. In design mode it only loads the layout
+    // file.
+    bool EmitirReporte(reporting::TReport& pReporte, std::uint8_t pByModo, const QString& pStPrefijo,
+                       bool pBoLimpiar);
+    // One PDF file per row of CdsEmpleados in gStRutaPDF, the driving dataset filtered to that employee
+    // contract, the identification as the password to open it. A failed employee is recorded in the run
+    // error list and the next one follows; a cancel ends the loop. The datasets end unfiltered on their
+    // first rows.
+    void GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDataSet& pDatosGuia, bool pBoOmitirSinFilas,
+                             bool pBoConFirma, const QString& pStPrefijo, bool pBoLimpiar = true);
+
+    // ---- Values of the run (run_values.cpp) ---------------------------------------------------------
+    // The current employee's identification (IdentificacionEmpleado), read from the PDF list in the
+    // prose report and from QryEmpleado otherwise.
+    QString ObtenerIdentificacion(bool pBoFormateado);
+    // A general configuration variable of the company's country and the company; Null when it has none.
+    rtl::Variant ObtenerValorVariable(const QString& pStCodigo);
+    // The payroll period of the code that holds the process date; without one both dates stay.
+    void ObtenerFechasPeriodo(std::int16_t pSmCodPare, rtl::TDateTime& pDtInicio, rtl::TDateTime& pDtFin);
+
+    // ---- Severance-fund summary of format A (severance_funds.cpp) -----------------------------------
+    // One CdsTotCesan row per severance register row of the employees of QryEmpleado's query, with the
+    // fund of the savings account the employee had on the severance date (or has, without history).
+    void LlenarTotalCesantias();
 
     // ---- Properties ---------------------------------------------------------------------------------
     const QString& RptTitEmpr() const { return gStTitEmprSusPt; }
@@ -253,6 +287,9 @@ private:
     void VincularDatasets();
     // The report datasets and what they read in this run, by kind, format and country.
     std::vector<std::pair<reporting::TReportDataSet*, data::TDataSet*>> VinculosDelReporte();
+
+    // One CdsTotCesan row for the current QryRptNmCesan row.
+    void AgregarTotalCesantia();
 
     struct TPrivateLent {
         const char16_t* Name;

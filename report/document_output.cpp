@@ -1,0 +1,199 @@
+// Where a layout goes: the printer, the preview window, or one password-protected PDF file per employee
+// contract of the run; and the titles of format A.
+
+#include "library/UGnLibre.h"
+#include "platform/OVorlixOPR/SClientDataSet.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
+#include "platform/reporting/PdfExport.h"
+#include "platform/reporting/PreviewWindow.h"
+#include "platform/reporting/ReportPrinter.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Text.h"
+#include "process/uTzrProcesoLocal.h"
+#include "report/DNmReporte.h"
+#include "report/document_choice.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <exception>
+#include <memory>
+
+namespace {
+
+QString Mensaje(const std::exception& error)
+{
+    if (const auto* propio = dynamic_cast<const rtl::Exception*>(&error))
+        return propio->Message();
+    return QString::fromUtf8(error.what());
+}
+
+QString ErrorEmpleado(const QString& codigo, const QString& contrato, const std::exception& error)
+{
+    return QStringLiteral("Error generando reporte para: ") + codigo + u'(' + contrato +
+           QStringLiteral(").") + QStringLiteral(" Mensaje: ") + Mensaje(error);
+}
+
+QString Texto(const data::TDataSet& dataSet, const QString& field)
+{
+    return dataSet.FieldByName(field).AsString();
+}
+
+// The filter that keeps one employee contract: the code as a plain number (never with the locale's
+// separators, which the filter would not read) and the contract quoted.
+QString FiltroContrato(double codEmpl, const QString& contrato)
+{
+    QString entreComillas = contrato;
+    entreComillas.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("COD_EMPL = ") + QString::number(codEmpl, 'g', 15) +
+           QStringLiteral(" AND NRO_CONT = '") + entreComillas + u'\'';
+}
+
+void SinFiltro(data::TDataSet& dataSet)
+{
+    dataSet.SetFiltered(false);
+    dataSet.SetFilter(QString());
+    dataSet.First();
+}
+
+// The preview lives on its own after the run, which frees the engine, until the user closes it.
+void MostrarPreliminar(const reporting::TPreparedReport& preparado)
+{
+    auto* ventana = new reporting::TPreviewWindow(preparado);
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->setWindowTitle(preparado.Title);
+    ventana->show();
+}
+
+void Imprimir(const reporting::TPreparedReport& preparado, QPrinter* impresora)
+{
+    if (impresora) {
+        reporting::PrintReport(preparado, *impresora);
+        return;
+    }
+    const QString predeterminada = QPrinterInfo::defaultPrinterName();
+    if (predeterminada.isEmpty())
+        throw rtl::Exception(QStringLiteral("No hay una impresora predeterminada para imprimir el reporte."));
+    QPrinter sistema(QPrinter::HighResolution);
+    sistema.setPrinterName(predeterminada);
+    reporting::PrintReport(preparado, sistema);
+}
+
+} // namespace
+
+void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDataSet& pDatosGuia,
+                                        bool pBoOmitirSinFilas, bool pBoConFirma, const QString& pStPrefijo,
+                                        bool pBoLimpiar)
+{
+    const bool conLocal = &pDatosGuia == &QryLocal;
+    if (&pDatosGuia != &cdsReporteTarvo)
+        QryEmpleado->First();
+    CdsEmpleados.First();
+    if (conLocal)
+        QryLocal.First();
+    gzrProceso->LimpiarProgreso();
+
+    const auto restaurar = [&] {
+        SinFiltro(*QryEmpleado);
+        SinFiltro(pDatosGuia);
+    };
+    QString contrato, codigo;
+    try {
+        for (; !CdsEmpleados.Eof(); CdsEmpleados.Next()) {
+            const double codEmpl = CdsEmpleados.FieldByName(QStringLiteral("COD_EMPL")).AsFloat();
+            codigo = Texto(CdsEmpleados, QStringLiteral("COD_EMPL"));
+            contrato = Texto(CdsEmpleados, QStringLiteral("NRO_CONT"));
+            const QString nombre = rtl::Trim(Texto(CdsEmpleados, QStringLiteral("NOM_EMPL"))) + u' ' +
+                                   rtl::Trim(Texto(CdsEmpleados, QStringLiteral("APE_EMPL")));
+            if (gzrProceso->SetProgreso(&CdsEmpleados, codEmpl, nombre,
+                                        QStringLiteral("Generando PDF Local ..."),
+                                        CdsEmpleados.RecordCount()) == TzrEstadoCiclo::ecCancelado)
+                break;
+
+            // The driving dataset's scroll handlers load the employee's signature too, so the filter
+            // belongs to the employee's own failures.
+            try {
+                pDatosGuia.SetFiltered(false);
+                pDatosGuia.SetFilter(FiltroContrato(codEmpl, contrato));
+                pDatosGuia.SetFiltered(true);
+                pDatosGuia.First();
+                if (pBoOmitirSinFilas && pDatosGuia.IsEmpty())
+                    continue;
+                if (pBoConFirma)
+                    CargarTextoFirma();
+                const QString identificacion = ObtenerIdentificacion(false);
+                pReporte.PrepareReport(pBoLimpiar);
+                reporting::TPdfExportOptions opciones;
+                // The owner password stays empty: the export draws a random one, so the permissions bind
+                // whoever opens the file with the identification.
+                opciones.UserPassword = identificacion;
+                reporting::SavePdf(pReporte.PreparedPages(), opciones,
+                                   ArchivoPdfEmpleado(gStRutaPDF, pStPrefijo, identificacion, contrato));
+            } catch (const std::exception& error) {
+                gzrProceso->GrabarError(ErrorEmpleado(codigo, contrato, error));
+            }
+        }
+    } catch (const std::exception& error) {
+        restaurar();
+        throw rtl::Exception(ErrorEmpleado(codigo, contrato, error));
+    }
+    restaurar();
+}
+
+bool TDtmNmReporte::EmitirReporte(reporting::TReport& pReporte, std::uint8_t pByModo,
+                                  const QString& pStPrefijo, bool pBoLimpiar)
+{
+    if (gBoDisenRepor) {
+        if (!rtl::Trim(gArchivoReporte).isEmpty())
+            pReporte.LoadFromFile(gArchivoReporte);
+        return true;
+    }
+    switch (pByModo) {
+    case 0:
+        pReporte.PrepareReport(pBoLimpiar);
+        Imprimir(pReporte.PreparedPages(), Impresora);
+        return true;
+    case 1:
+        try {
+            pReporte.PrepareReport(pBoLimpiar);
+            MostrarPreliminar(pReporte.PreparedPages());
+        } catch (const std::exception& error) {
+            gzrProceso->GrabarError(Mensaje(error));
+        }
+        return true;
+    case 2:
+        if (!gBoEnvioCorreo && !gBoGeneraPDF)
+            return false;
+        GenerarPdfEmpleados(pReporte, *QryEmpleado, false, true, pStPrefijo, pBoLimpiar);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TDtmNmReporte::EjecutarReporte(std::uint8_t pByModo, const QString& pStPrefijo, bool pBoLimpiar)
+{
+    return EmitirReporte(frxReport, pByModo, pStPrefijo, pBoLimpiar);
+}
+
+bool TDtmNmReporte::ImprimirFormatoA(std::uint8_t pByModo, const QString& pStPrefijo)
+{
+    gStTitEmprSusPt.clear();
+    if (gBoRptSusticion) {
+        TDtmGnLibre::ReConsultar(*QryNmSuspg,
+                                 {gSmCodEmpr, QryEmpleado->FieldByName(QStringLiteral("cod_empl")).Value(),
+                                  QryEmpleado->FieldByName(QStringLiteral("nro_cont")).Value()},
+                                 true);
+        gReporteTitulo = QStringLiteral("EMPRESA SUSTITUTA: ") +
+                         Texto(*QryNmSuspg, QStringLiteral("NOM_EMPR")) + u'\t' + QStringLiteral("Nit: ") +
+                         Texto(*QryNmSuspg, QStringLiteral("NIT_EMPR"));
+        gStTitEmprSusPt = QStringLiteral("EMPRESA SUSTITUIDA: ");
+    } else if (gBoRptCesion) {
+        gReporteTitulo = QStringLiteral("CESIÓN CONTRATO LABORAL");
+    } else {
+        gReporteTitulo = QStringLiteral("NOMINA");
+    }
+    gReporteSubtitulo = gStSubtitulo;
+    EjecutarReporte(pByModo, pStPrefijo, true);
+    return true;
+}

@@ -1,0 +1,339 @@
+#include "platform/data/Field.h"
+#include "platform/reporting/Layout.h"
+#include "platform/reporting/PreviewWindow.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Text.h"
+#include "process/uTzrProcesoLocal.h"
+#include "report/document_choice.h"
+#include "report/engine_fixture.h"
+#include "testing/QtPrinters.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString Prefijo = QStringLiteral("Liq_Definitiva_A_");
+
+// One line per row of EMPLE: the employee's name and contract.
+reporting::TLayout LayoutEmpleados()
+{
+    reporting::TLayoutObject memo;
+    memo.Name = QStringLiteral("Nombre");
+    memo.BoundsMm = QRectF(0, 0, 150, 6);
+    memo.Text = QStringLiteral("EMPLEADO [EMPLE.\"nom_empl\"] CONTRATO [EMPLE.\"nro_cont\"]");
+    reporting::TBand band;
+    band.Name = QStringLiteral("Empleados");
+    band.DataSet = QStringLiteral("EMPLE");
+    band.HeightMm = 8;
+    band.Objects.push_back(memo);
+    reporting::TLayoutPage page;
+    page.Name = QStringLiteral("Page1");
+    page.Bands.push_back(band);
+    reporting::TLayout layout;
+    layout.Name = QStringLiteral("prueba");
+    layout.DataSets << QStringLiteral("EMPLE");
+    layout.Pages.push_back(page);
+    return layout;
+}
+
+// The same, each line also asking the report for the variable VALOR.
+reporting::TLayout LayoutConValor()
+{
+    reporting::TLayout layout = LayoutEmpleados();
+    layout.Variables.push_back({QStringLiteral("VALOR"), QStringLiteral("GRAL"), QStringLiteral("''")});
+    layout.Pages[0].Bands[0].Objects[0].Text += QStringLiteral(" [VALOR]");
+    return layout;
+}
+
+struct TEmpleado {
+    double Codigo;
+    QString Contrato;
+    QString Nombre;
+    QString Identificacion;
+};
+
+// An engine prepared for a definitive format A run of company 1, a runner, the test layout over the
+// engine's EMPLE, and the PDF list holding the first three employee contracts.
+class PdfLoopTest : public engine_testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        OpenEmployees(1);
+        Engine().DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
+        Preparar();
+        FRunner = std::make_unique<TzrProcesoLocal>(catalogue_testing::ProbeForm);
+        FRunner->Init();
+        // As a run starts its error list.
+        FRunner->gDtmLibre().InicLog();
+        Engine().gzrProceso = FRunner.get();
+        Engine().gStRutaPDF = FCarpeta.path();
+        FReporte.SetLayout(LayoutEmpleados());
+        FReporte.AddDataSet(Engine().fDtsEmpleado);
+
+        SClientDataSet& empleados = Catalogue().QryEmpleado;
+        empleados.First();
+        for (int i = 0; i < 3; ++i, empleados.Next()) {
+            const auto texto = [&](const char16_t* campo) {
+                return empleados.FieldByName(QString::fromUtf16(campo)).AsString();
+            };
+            FEmpleados.push_back({empleados.FieldByName(QStringLiteral("cod_empl")).AsFloat(),
+                                  texto(u"nro_cont"), rtl::Trim(texto(u"nom_empl")),
+                                  Engine().ObtenerIdentificacion(false)});
+            Engine().CdsEmpleados.Append();
+            for (const char16_t* campo :
+                 {u"COD_EMPL", u"NRO_CONT", u"NOM_EMPL", u"APE_EMPL", u"REL_EMPL", u"TIP_DOCU"})
+                Engine()
+                    .CdsEmpleados.FieldByName(QString::fromUtf16(campo))
+                    .SetValue(empleados.FieldByName(QString::fromUtf16(campo)).Value());
+            Engine().CdsEmpleados.Post();
+        }
+    }
+    void TearDown() override
+    {
+        Engine().gzrProceso = nullptr;
+        FRunner.reset();
+        EngineTest::TearDown();
+    }
+
+    void Generar(data::TDataSet& guia, bool omitirSinFilas = false)
+    {
+        Engine().GenerarPdfEmpleados(FReporte, guia, omitirSinFilas, false, Prefijo);
+    }
+    void Generar() { Generar(Catalogue().QryEmpleado); }
+
+    QString Archivo(const TEmpleado& empleado) const
+    {
+        return ArchivoPdfEmpleado(FCarpeta.path(), Prefijo, empleado.Identificacion, empleado.Contrato);
+    }
+    QStringList Archivos() const { return QDir(FCarpeta.path()).entryList(QDir::Files, QDir::Name); }
+
+    // The document's text, opened with the password; empty when pdftotext cannot open it.
+    static QString TextoPdf(const QString& archivo, const QString& clave)
+    {
+        QProcess pdftotext;
+        QStringList argumentos;
+        if (!clave.isNull())
+            argumentos << QStringLiteral("-upw") << clave;
+        argumentos << archivo << QStringLiteral("-");
+        pdftotext.start(QStringLiteral("pdftotext"), argumentos);
+        pdftotext.waitForFinished();
+        if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    }
+
+    QStringList Errores() const
+    {
+        QStringList filas;
+        data::TClientDataSet* lista = FRunner->gDtmLibre().CdsRptErrores();
+        if (!lista)
+            return filas;
+        for (lista->First(); !lista->Eof(); lista->Next())
+            filas << lista->FieldByName(QStringLiteral("TXT_ERRO")).AsString();
+        return filas;
+    }
+
+    static void Escribir(const QString& archivo, const QByteArray& contenido)
+    {
+        QFile file(archivo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contenido);
+    }
+    static QByteArray Leer(const QString& archivo)
+    {
+        QFile file(archivo);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir FCarpeta;
+    reporting::TReport FReporte;
+    std::unique_ptr<TzrProcesoLocal> FRunner;
+    std::vector<TEmpleado> FEmpleados;
+};
+
+TEST_F(PdfLoopTest, EachContractGetsItsOwnDocumentOpenedOnlyWithItsIdentification)
+{
+    Generar();
+    ASSERT_EQ(Archivos().size(), FEmpleados.size()) << Archivos().join(u' ').toStdString();
+    for (const TEmpleado& empleado : FEmpleados) {
+        SCOPED_TRACE(empleado.Identificacion.toStdString());
+        const QString texto = TextoPdf(Archivo(empleado), empleado.Identificacion);
+        EXPECT_TRUE(texto.contains(QStringLiteral("EMPLEADO ") + empleado.Nombre)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("CONTRATO ") + rtl::Trim(empleado.Contrato)));
+        EXPECT_EQ(texto.count(QStringLiteral("EMPLEADO ")), 1) << "the document holds its contract alone";
+        EXPECT_TRUE(TextoPdf(Archivo(empleado), QString()).isEmpty()) << "opened without the password";
+        EXPECT_TRUE(TextoPdf(Archivo(empleado), QStringLiteral("otra")).isEmpty());
+    }
+    EXPECT_TRUE(Errores().isEmpty());
+
+    SClientDataSet& empleados = Catalogue().QryEmpleado;
+    EXPECT_FALSE(empleados.Filtered());
+    EXPECT_TRUE(empleados.Filter().isEmpty());
+    EXPECT_EQ(empleados.RecNo(), 1);
+    EXPECT_GT(empleados.RecordCount(), 3);
+}
+
+TEST_F(PdfLoopTest, CancellingBeforeTheFirstFileWritesNothingAndRecordsNothing)
+{
+    FRunner->SolicitarCancelacion();
+    Generar();
+    EXPECT_TRUE(Archivos().isEmpty());
+    EXPECT_TRUE(Errores().isEmpty());
+    EXPECT_FALSE(FRunner->HayError());
+}
+
+TEST_F(PdfLoopTest, AFailingEmployeeIsRecordedKeepsItsOldFileAndTheOthersAreWritten)
+{
+    const TEmpleado& fallido = FEmpleados[1];
+    Escribir(Archivo(fallido), "anterior");
+    Escribir(Archivo(FEmpleados[0]), "anterior");
+    FReporte.OnGetValue = [&](const QString&, rtl::Variant&) -> bool {
+        if (Catalogue().QryEmpleado.FieldByName(QStringLiteral("cod_empl")).AsFloat() == fallido.Codigo)
+            throw rtl::Exception(QStringLiteral("sin datos"));
+        return false;
+    };
+    FReporte.SetLayout(LayoutConValor());
+
+    Generar();
+    EXPECT_EQ(Errores(), QStringList{QStringLiteral("Error generando reporte para: ") +
+                                     QString::number(fallido.Codigo, 'f', 0) + u'(' + fallido.Contrato +
+                                     QStringLiteral("). Mensaje: sin datos")});
+    EXPECT_EQ(Leer(Archivo(fallido)), QByteArray("anterior")) << "a failed export keeps the previous file";
+    for (const TEmpleado* escrito : {&FEmpleados[0], &FEmpleados[2]}) {
+        SCOPED_TRACE(escrito->Identificacion.toStdString());
+        EXPECT_TRUE(Leer(Archivo(*escrito)).startsWith("%PDF")) << "written, an old file replaced";
+        EXPECT_FALSE(TextoPdf(Archivo(*escrito), escrito->Identificacion).isEmpty());
+    }
+}
+
+TEST_F(PdfLoopTest, TheLocalCopyDrivesItsEmployeesAndSkipsThoseWithoutRows)
+{
+    // A contract number with a quote still filters to its own row.
+    const TEmpleado conComilla{FEmpleados[0].Codigo, QStringLiteral("00'1"), FEmpleados[0].Nombre, QString()};
+    Engine().CdsEmpleados.Append();
+    Engine().CdsEmpleados.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(conComilla.Codigo);
+    Engine().CdsEmpleados.FieldByName(QStringLiteral("NRO_CONT")).SetAsString(conComilla.Contrato);
+    Engine().CdsEmpleados.Post();
+    data::TClientDataSet& local = Engine().QryLocal;
+    for (const TEmpleado* empleado :
+         std::vector<const TEmpleado*>{&FEmpleados[0], &FEmpleados[2], &conComilla}) {
+        local.Append();
+        local.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(empleado->Codigo);
+        local.FieldByName(QStringLiteral("NRO_CONT")).SetAsString(empleado->Contrato);
+        local.Post();
+    }
+    Generar(local, true);
+    EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u' ').toStdString();
+    const QStringList archivos = Archivos();
+    EXPECT_EQ(archivos.size(), 3);
+    for (const TEmpleado* empleado : {&FEmpleados[0], &FEmpleados[2]})
+        EXPECT_TRUE(archivos.contains(QFileInfo(Archivo(*empleado)).fileName()));
+    EXPECT_FALSE(archivos.contains(QFileInfo(Archivo(FEmpleados[1])).fileName())) << "no rows, no file";
+    EXPECT_EQ(archivos.filter(QStringLiteral("_00_1.pdf")).size(), 1);
+    EXPECT_FALSE(TextoPdf(Archivo(FEmpleados[2]), FEmpleados[2].Identificacion).isEmpty());
+    EXPECT_FALSE(local.Filtered());
+    EXPECT_EQ(local.RecNo(), 1);
+}
+
+TEST_F(PdfLoopTest, OutputModesSendTheLayoutWhereTheyName)
+{
+    EXPECT_FALSE(Engine().EmitirReporte(FReporte, 2, Prefijo, true)) << "no PDF switch on";
+    EXPECT_FALSE(Engine().EmitirReporte(FReporte, 3, Prefijo, true));
+    EXPECT_TRUE(Archivos().isEmpty());
+
+    Engine().gBoGeneraPDF = true;
+    EXPECT_TRUE(Engine().EmitirReporte(FReporte, 2, Prefijo, true));
+    EXPECT_EQ(Archivos().size(), FEmpleados.size());
+
+    const QString impreso = FCarpeta.filePath(QStringLiteral("impreso.out"));
+    QPrinter impresora;
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(impreso);
+    Engine().Impresora = &impresora;
+    EXPECT_TRUE(Engine().EmitirReporte(FReporte, 0, Prefijo, true));
+    const QString todos = TextoPdf(impreso, QString());
+    EXPECT_EQ(todos.count(QStringLiteral("EMPLEADO ")), Catalogue().QryEmpleado.RecordCount())
+        << "printing prepares the whole run";
+    Engine().Impresora = nullptr;
+}
+
+TEST_F(PdfLoopTest, ThePreviewShowsTheRunAndAFailureIsOnlyRecorded)
+{
+    const auto preliminares = [] {
+        int n = 0;
+        for (QWidget* ventana : QApplication::topLevelWidgets())
+            if (auto* preliminar = dynamic_cast<reporting::TPreviewWindow*>(ventana);
+                preliminar && preliminar->isVisible())
+                ++n;
+        return n;
+    };
+    const int antes = preliminares();
+    EXPECT_TRUE(Engine().EmitirReporte(FReporte, 1, Prefijo, true));
+    EXPECT_EQ(preliminares(), antes + 1);
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        if (dynamic_cast<reporting::TPreviewWindow*>(ventana))
+            ventana->close();
+
+    FReporte.OnGetValue = [](const QString&, rtl::Variant&) -> bool {
+        throw rtl::Exception(QStringLiteral("sin datos"));
+    };
+    FReporte.SetLayout(LayoutConValor());
+    EXPECT_TRUE(Engine().EmitirReporte(FReporte, 1, Prefijo, true));
+    EXPECT_EQ(Errores(), QStringList{QStringLiteral("sin datos")});
+}
+
+TEST_F(PdfLoopTest, FormatATitlesFollowTheSubstitutionAndAssignmentSwitches)
+{
+    struct TCase {
+        bool Sustitucion;
+        bool Cesion;
+        const char* Titulo;
+    };
+    const std::vector<TCase> casos{
+        {false, false, "NOMINA"},
+        {false, true, "CESIÓN CONTRATO LABORAL"},
+    };
+    Engine().gStSubtitulo = QStringLiteral("Retiro voluntario");
+    for (const TCase& caso : casos) {
+        SCOPED_TRACE(caso.Titulo);
+        Engine().SetRptTitEmpr(QStringLiteral("anterior"));
+        Engine().gBoRptSusticion = caso.Sustitucion;
+        Engine().gBoRptCesion = caso.Cesion;
+        EXPECT_TRUE(Engine().ImprimirFormatoA(2, Prefijo)) << "true even when nothing is produced";
+        EXPECT_EQ(Engine().ReporteTitulo(), QString::fromUtf8(caso.Titulo));
+        EXPECT_EQ(Engine().ReporteSubtitulo(), QStringLiteral("Retiro voluntario"));
+        EXPECT_TRUE(Engine().RptTitEmpr().isEmpty());
+    }
+}
+
+TEST_F(PdfLoopTest, AnEmployerSubstitutionTitlesTheSubstituteCompany)
+{
+    const auto substitution = OpenText(
+        QStringLiteral("SELECT a.COD_EMPL, a.NRO_CONT, b.NOM_EMPR, b.NIT_EMPR FROM NM_SUSPG a, GN_EMPRE b "
+                       "WHERE a.COD_EMPR = 1 AND b.COD_EMPR = a.COD_EMDE ORDER BY a.COD_EMPL"));
+    ASSERT_FALSE(substitution->IsEmpty()) << "the demo world substitutes employers in company 1";
+    const auto valor = [&](const char16_t* campo) {
+        return substitution->FieldByName(QString::fromUtf16(campo)).Value();
+    };
+    ASSERT_TRUE(
+        Catalogue().QryEmpleado.Locate(QStringLiteral("cod_empl;nro_cont"),
+                                       rtl::Variant::ArrayOf({valor(u"COD_EMPL"), valor(u"NRO_CONT")})));
+    Engine().gBoRptSusticion = true;
+    Engine().gBoRptCesion = true;
+    EXPECT_TRUE(Engine().ImprimirFormatoA(2, Prefijo));
+    EXPECT_EQ(Engine().ReporteTitulo(), QStringLiteral("EMPRESA SUSTITUTA: ") +
+                                            valor(u"NOM_EMPR").ToString() + QStringLiteral("\tNit: ") +
+                                            valor(u"NIT_EMPR").ToString());
+    EXPECT_EQ(Engine().RptTitEmpr(), QStringLiteral("EMPRESA SUSTITUIDA: "));
+}
+
+} // namespace
