@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include "testing/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -56,22 +58,7 @@ protected:
         SetEnvironment("XDG_DATA_HOME", QFile::encodeName(FTemp.path()));
     }
 
-    ~CarpetasLocales() override
-    {
-        for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
-            if (it->second)
-                qputenv(it->first, *it->second);
-            else
-                qunsetenv(it->first);
-        }
-    }
-
-    void SetEnvironment(const char* name, const QByteArray& value)
-    {
-        FSaved.emplace_back(name,
-                            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        qputenv(name, value);
-    }
+    void SetEnvironment(const char* name, const QByteArray& value) { FEnvironment.Set(name, value); }
 
     // The local application-data folder, ending with "/".
     QString Root() const { return FTemp.path() + u'/'; }
@@ -79,7 +66,7 @@ protected:
     QTemporaryDir FTemp;
 
 private:
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
+    testing_support::ScopedEnvironment FEnvironment;
 };
 
 // ---- Folders --------------------------------------------------------------------------------------------

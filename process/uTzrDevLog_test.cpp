@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+#include "testing/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -312,22 +314,8 @@ TEST_F(ErrorTable, ClearingTheLinesKeepsTheRowsUnlessAsked)
 class LocalFolder : public ::testing::Test {
 protected:
     LocalFolder() { SetEnvironment("XDG_DATA_HOME", QFile::encodeName(FTemp.path())); }
-    ~LocalFolder() override
-    {
-        for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
-            if (it->second)
-                qputenv(it->first, *it->second);
-            else
-                qunsetenv(it->first);
-        }
-    }
 
-    void SetEnvironment(const char* name, const QByteArray& value)
-    {
-        FSaved.emplace_back(name,
-                            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        qputenv(name, value);
-    }
+    void SetEnvironment(const char* name, const QByteArray& value) { FEnvironment.Set(name, value); }
     QString ProductPath(const QString& subPath) const
     {
         return QDir(FTemp.path()).filePath(QStringLiteral("Selvanorte/Vorlix/") + subPath);
@@ -336,7 +324,7 @@ protected:
     QTemporaryDir FTemp;
 
 private:
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
+    testing_support::ScopedEnvironment FEnvironment;
 };
 
 TEST_F(LocalFolder, AMarkerBesideTheTraceFileSwitchesDebugModeOnOnce)

@@ -2,6 +2,7 @@
 
 #include "platform/data/Field.h"
 #include "platform/rtl/Exception.h"
+#include "testing/ScopedEnvironment.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,14 +17,8 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        FSaved = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(FLocal.path()));
+        FEnvironment.Set("XDG_DATA_HOME", QFile::encodeName(FLocal.path()));
         Engine().DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
-    }
-    void TearDown() override
-    {
-        qputenv("XDG_DATA_HOME", FSaved);
-        EngineTest::TearDown();
     }
 
     // The engine prepared for a definitive format A run of the company, the employee query on its first
@@ -59,7 +54,7 @@ protected:
     QTemporaryDir FLocal;
 
 private:
-    QByteArray FSaved;
+    testing_support::ScopedEnvironment FEnvironment;
 };
 
 const QByteArray Png("\x89PNG\r\n\x1a\n firma del gerente", 26);
