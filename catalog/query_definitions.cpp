@@ -180,11 +180,12 @@ FROM NM_CONTR a LEFT JOIN NM_CENTP b ON b.COD_EMPR = a.COD_EMPR AND b.COD_CENP =
 WHERE a.COD_EMPR = :PSMCOD_EMPR AND a.COD_EMPL = :PFLCOD_EMPL AND a.NRO_CONT = :PSTNRO_CONT)",
                        {{"PSMCOD_EMPR", SM}, {"PFLCOD_EMPL", FL}, {"PSTNRO_CONT", ST}},
                        {Tx("OBS_ERV2", 255), Tx("NOM_CENP", 60)}));
+    // The employee code is a float like everywhere else: codes beyond the 32-bit range exist.
     q.push_back(Stored("QryHsuel", R"(
 SELECT MAX(RMT_HSUE) AS RMT_HSUE
 FROM NM_HSUEL
 WHERE COD_EMPR = :COD_EMPR AND COD_EMPL = :COD_EMPL AND NRO_CONT = :NRO_CONT AND FEC_NOVE <= :FEC_DEJA)",
-                       {{"COD_EMPR", SM}, {"COD_EMPL", IN}, {"NRO_CONT", ST}, {"FEC_DEJA", DA}},
+                       {{"COD_EMPR", SM}, {"COD_EMPL", FL}, {"NRO_CONT", ST}, {"FEC_DEJA", DA}},
                        {Fl("RMT_HSUE")}));
     q.push_back(Server("QrySueldo", {{"COD_EMPR", SM}, {"COD_EMPL", FL}, {"NRO_CONT", ST}, {"RMT_HSUE", FL}},
                        {Fl("RMT_HSUE")}));

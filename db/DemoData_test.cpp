@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -97,6 +99,13 @@ private:
 // The process date of each company: the end of its last payroll period.
 const char* ProcessDates = "(SELECT COD_EMPR, MAX(FEC_HAST) AS FEC_PROC FROM NM_PERIO GROUP BY COD_EMPR)";
 
+// The settlement lines, pending and accumulated.
+const char* Lines =
+    "(SELECT A.COD_EMPR, A.COD_EMPL, A.NRO_CONT, A.COD_CONC, A.VAL_ACUM, A.FEC_ACUM, A.FEC_FINA, "
+    "A.TIP_NOMI, A.IND_PRO8, A.OBS_ERVA FROM NM_PRENO A UNION ALL SELECT A.COD_EMPR, A.COD_EMPL, "
+    "A.NRO_CONT, A.COD_CONC, A.VAL_ACUM, A.FEC_ACUM, A.FEC_FINA, A.TIP_NOMI, A.IND_PRO8, "
+    "A.OBS_ERVA FROM NM_ACUMU A)";
+
 // Worlds are generated once per size and seed and shared by the tests that only read them.
 class DemoDatabase : public ::testing::Test {
 protected:
@@ -149,13 +158,17 @@ TEST_F(DemoDatabase, CountsFollowTheNumberOfEmployees)
         const std::string staff =
             " COD_EMPL NOT IN (SELECT COD_EMPL FROM GN_USUAR WHERE COD_EMPL IS NOT NULL)";
         EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE" + staff), employees);
-        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM NM_CONTR b JOIN " + std::string(ProcessDates) +
-                                 " p ON p.COD_EMPR = b.COD_EMPR AND b.FEC_DEJA = p.FEC_PROC"),
+        // A due contract each, a second one for one employee, and for some an earlier one that ended.
+        const std::string due =
+            "FROM NM_CONTR b JOIN " + std::string(ProcessDates) + " p ON p.COD_EMPR = b.COD_EMPR AND ";
+        EXPECT_EQ(database.Count("SELECT COUNT(DISTINCT b.COD_EMPR || '-' || b.COD_EMPL) " + due +
+                                 "b.FEC_DEJA = p.FEC_PROC"),
                   employees);
-        // One due contract each, and for some an earlier one that ended.
-        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM (SELECT COD_EMPR, COD_EMPL FROM NM_CONTR WHERE" +
-                                 staff + " GROUP BY COD_EMPR, COD_EMPL HAVING COUNT(*) > 2)"),
-                  0);
+        EXPECT_LE(database.Count("SELECT COUNT(*) " + due + "b.FEC_DEJA = p.FEC_PROC"), employees + 1);
+        EXPECT_EQ(
+            database.Count("SELECT COUNT(*) FROM (SELECT b.COD_EMPR, b.COD_EMPL " + due +
+                           "b.FEC_DEJA < p.FEC_PROC GROUP BY b.COD_EMPR, b.COD_EMPL HAVING COUNT(*) > 1)"),
+            0);
         const long long contracts = database.Count("SELECT COUNT(*) FROM NM_CONTR WHERE" + staff);
         EXPECT_GE(contracts, employees);
         // About one in eight came back after an earlier contract; a small world may draw a few more.
@@ -186,12 +199,7 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
 
     // The lines of each due contract on its company's process date, read on the date column the company's
     // V0000273 chooses, as the settlement query reads them.
-    const std::string lines =
-        "(SELECT A.COD_EMPR, A.COD_EMPL, A.NRO_CONT, A.COD_CONC, A.VAL_ACUM, A.FEC_ACUM, A.FEC_FINA, "
-        "A.TIP_NOMI, "
-        "A.IND_PRO8, A.OBS_ERVA FROM NM_PRENO A UNION ALL SELECT A.COD_EMPR, A.COD_EMPL, A.NRO_CONT, "
-        "A.COD_CONC, "
-        "A.VAL_ACUM, A.FEC_ACUM, A.FEC_FINA, A.TIP_NOMI, A.IND_PRO8, A.OBS_ERVA FROM NM_ACUMU A)";
+    const std::string lines = Lines;
     const std::string settled =
         "SELECT b.COD_EMPR, b.COD_EMPL, b.NRO_CONT, "
         "SUM(CASE WHEN c.TIP_CONC = 'I' THEN l.VAL_ACUM ELSE -l.VAL_ACUM END), "
@@ -210,7 +218,8 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
         "LEFT JOIN NM_CONCE c ON c.COD_EMPR = l.COD_EMPR AND c.COD_CONC = l.COD_CONC "
         "GROUP BY b.COD_EMPR, b.COD_EMPL, b.NRO_CONT";
     const auto contracts = database.Rows(settled);
-    ASSERT_EQ(contracts.size(), 1000u);
+    // One employee holds two contracts due.
+    ASSERT_EQ(contracts.size(), 1001u);
     for (const auto& contract : contracts) {
         SCOPED_TRACE(contract[0] + " " + contract[1] + " " + contract[2]);
         EXPECT_GT(std::stod(contract[3]), 0) << "net to pay";
@@ -290,35 +299,163 @@ TEST_F(DemoDatabase, FirstContractDueOfEachCompanyShowsEveryFact)
 TEST_F(DemoDatabase, ResettlementRowsCarryTheirMarkerBesideTheFirstSettlement)
 {
     const TDatabase database(World(1000));
-    for (const char* table : {"NM_PRENO", "NM_ACUMU", "NM_CESAN", "NM_PRIMA", "NM_VACAC", "NM_BASES"}) {
-        SCOPED_TRACE(table);
-        const std::vector<std::string> markers = database.Column(
-            "SELECT DISTINCT OBS_ERVA FROM " + std::string(table) + " WHERE OBS_ERVA LIKE '%RELIQUIDACION%'");
-        EXPECT_EQ(markers, std::vector<std::string>{"RELIQUIDACION DEFINITIVA 01"});
+    const std::string first = "RELIQUIDACION DEFINITIVA 01";
+    const std::string second = "RELIQUIDACION DEFINITIVA 02";
+    const std::string third = "RELIQUIDACION DEFINITIVA 03";
+    // A second re-settlement came after the first was closed and never waits in the pre-payroll.
+    struct Case {
+        const char* Table;
+        std::vector<std::string> Markers;
+    };
+    const std::vector<Case> cases{{"NM_PRENO", {first, third}},         {"NM_ACUMU", {first, second, third}},
+                                  {"NM_CESAN", {first, second, third}}, {"NM_PRIMA", {first, second, third}},
+                                  {"NM_VACAC", {first, second, third}}, {"NM_BASES", {first, second, third}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Table);
+        EXPECT_EQ(database.Column("SELECT DISTINCT OBS_ERVA FROM " + std::string(c.Table) +
+                                  " WHERE OBS_ERVA LIKE '%RELIQUIDACION%' ORDER BY OBS_ERVA"),
+                  c.Markers);
     }
+    const std::string marked = "OBS_ERVA LIKE 'RELIQUIDACION DEFINITIVA %'";
     // A re-settled contract was settled first, on the same date, and that first settlement was closed:
     // its lines are accumulated and none of them waits in the pre-payroll.
     for (const char* table : {"NM_PRENO", "NM_ACUMU"}) {
         SCOPED_TRACE(table);
-        const std::string lines = table;
-        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM " + lines +
-                                 " r WHERE r.OBS_ERVA = 'RELIQUIDACION DEFINITIVA 01' "
-                                 "AND NOT EXISTS (SELECT 1 FROM NM_ACUMU f WHERE f.COD_EMPR = r.COD_EMPR AND "
-                                 "f.COD_EMPL = r.COD_EMPL AND f.NRO_CONT = r.NRO_CONT AND "
-                                 "f.FEC_ACUM = r.FEC_ACUM AND f.TIP_NOMI = 'D' "
-                                 "AND f.OBS_ERVA IS NOT 'RELIQUIDACION DEFINITIVA 01')"),
-                  0);
+        EXPECT_EQ(
+            database.Count("SELECT COUNT(*) FROM " + std::string(table) + " r WHERE r." + marked +
+                           " AND NOT EXISTS (SELECT 1 FROM NM_ACUMU f WHERE f.COD_EMPR = r.COD_EMPR AND "
+                           "f.COD_EMPL = r.COD_EMPL AND f.NRO_CONT = r.NRO_CONT AND "
+                           "f.FEC_ACUM = r.FEC_ACUM AND f.TIP_NOMI = 'D' AND "
+                           "COALESCE(f.OBS_ERVA, '') NOT LIKE 'RELIQUIDACION DEFINITIVA %')"),
+            0);
     }
-    EXPECT_GT(database.Count("SELECT COUNT(*) FROM NM_PRENO WHERE OBS_ERVA = 'RELIQUIDACION DEFINITIVA 01'"),
-              0);
-    EXPECT_EQ(database.Count("SELECT COUNT(*) FROM NM_PRENO f WHERE f.TIP_NOMI = 'D' "
-                             "AND f.OBS_ERVA IS NOT 'RELIQUIDACION DEFINITIVA 01' AND EXISTS (SELECT 1 FROM "
-                             "NM_PRENO r WHERE r.COD_EMPR = f.COD_EMPR AND r.COD_EMPL = f.COD_EMPL AND "
-                             "r.NRO_CONT = f.NRO_CONT AND r.OBS_ERVA = 'RELIQUIDACION DEFINITIVA 01')"),
-              0);
+    EXPECT_GT(database.Count("SELECT COUNT(*) FROM NM_PRENO WHERE " + marked), 0);
+    // Of a contract with a re-settlement pending, no other settlement waits beside it.
+    EXPECT_EQ(
+        database.Count("SELECT COUNT(*) FROM NM_PRENO f WHERE f.TIP_NOMI = 'D' AND EXISTS (SELECT 1 FROM "
+                       "NM_PRENO r WHERE r.COD_EMPR = f.COD_EMPR AND r.COD_EMPL = f.COD_EMPL AND "
+                       "r.NRO_CONT = f.NRO_CONT AND r." +
+                       marked + " AND f.OBS_ERVA IS NOT r.OBS_ERVA)"),
+        0);
     EXPECT_EQ(database.Count("SELECT COUNT(*) FROM NM_CESAN WHERE TIP_CESA = 'R' AND "
-                             "OBS_ERVA IS NOT 'RELIQUIDACION DEFINITIVA 01'"),
+                             "COALESCE(OBS_ERVA, '') NOT GLOB 'RELIQUIDACION DEFINITIVA [0-9][0-9]'"),
               0);
+}
+
+// The worlds the checks of country 1 run on: the small one the module's tests open, and a large one.
+const std::vector<std::pair<int, quint64>> CheckedWorlds{{10, 1}, {1000, 7}};
+
+// A contract settled again three times gives each run its own rows: without a re-settlement number the
+// first settlement's lines, with number n the lines of round n; the severance register is read by
+// position on the process date (0 the first row, n the n-th after it, -1 the highest register number).
+TEST_F(DemoDatabase, ContractSettledAgainThreeTimesGivesEachRoundItsOwnRows)
+{
+    const std::vector<std::string> observations{"", "RELIQUIDACION DEFINITIVA 01",
+                                                "RELIQUIDACION DEFINITIVA 02", "RELIQUIDACION DEFINITIVA 03"};
+    for (const auto& [employees, seed] : CheckedWorlds) {
+        SCOPED_TRACE(std::to_string(employees) + " employees, seed " + std::to_string(seed));
+        const TDatabase database(World(employees, seed));
+        const auto contracts = database.Rows(
+            "SELECT b.COD_EMPR, b.COD_EMPL, b.NRO_CONT, b.FEC_DEJA FROM NM_CONTR b JOIN GN_EMPRE e ON "
+            "e.COD_EMPR = b.COD_EMPR AND e.PAI_EMPR = 1 WHERE EXISTS (SELECT 1 FROM NM_CESAN c WHERE "
+            "c.COD_EMPR = b.COD_EMPR AND c.COD_EMPL = b.COD_EMPL AND c.NRO_CONT = b.NRO_CONT AND "
+            "c.OBS_ERVA = '" +
+            observations.back() + "')");
+        ASSERT_FALSE(contracts.empty());
+        for (const auto& contract : contracts) {
+            SCOPED_TRACE(contract[0] + " " + contract[1] + " " + contract[2]);
+            const std::string key = " COD_EMPR = " + contract[0] + " AND COD_EMPL = " + contract[1] +
+                                    " AND NRO_CONT = '" + contract[2] + "' ";
+            const std::string date = "'" + contract[3] + "'";
+            std::vector<double> salaries;
+            for (const std::string& observation : observations) {
+                const auto salary =
+                    database.Column("SELECT VAL_ACUM FROM " + std::string(Lines) + " WHERE" + key +
+                                    "AND COD_CONC = 1 AND TIP_NOMI = 'D' AND FEC_ACUM = " + date +
+                                    " AND COALESCE(OBS_ERVA, '') = '" + observation + "'");
+                ASSERT_EQ(salary.size(), 1u) << "salary line of '" << observation << "'";
+                salaries.push_back(std::stod(salary.front()));
+            }
+            EXPECT_TRUE(std::adjacent_find(salaries.begin(), salaries.end(), std::greater_equal<>()) ==
+                        salaries.end())
+                << "each round on a higher salary";
+            const std::vector<std::vector<std::string>> registers{{"D", observations[0]},
+                                                                  {"R", observations[1]},
+                                                                  {"R", observations[2]},
+                                                                  {"R", observations[3]}};
+            EXPECT_EQ(database.Rows("SELECT TIP_CESA, COALESCE(OBS_ERVA, '') FROM NM_CESAN WHERE" + key +
+                                    "AND (FEC_CESA = " + date + " OR FEC_HAST = " + date +
+                                    ") AND TIP_CESA IN ('S', 'D', 'R') ORDER BY RMT_CESA"),
+                      registers);
+            EXPECT_EQ(database.Column("SELECT OBS_ERVA FROM NM_CESAN WHERE" + key +
+                                      "AND RMT_CESA = (SELECT MAX(RMT_CESA) FROM NM_CESAN WHERE" + key + ")"),
+                      std::vector<std::string>{observations.back()});
+            for (const char* table : {"NM_PRIMA", "NM_VACAC", "NM_BASES"}) {
+                SCOPED_TRACE(table);
+                EXPECT_EQ(database.Count("SELECT COUNT(DISTINCT OBS_ERVA) FROM " + std::string(table) +
+                                         " WHERE" + key + "AND OBS_ERVA LIKE 'RELIQUIDACION DEFINITIVA %'"),
+                          3);
+            }
+        }
+    }
+}
+
+// Severance cases the settlement runs meet among the contracts due in companies of country 1.
+TEST_F(DemoDatabase, ContractsDueOfCountryOneCoverTheSeveranceCases)
+{
+    const std::string due = "(SELECT b.* FROM NM_CONTR b JOIN GN_EMPRE e ON e.COD_EMPR = b.COD_EMPR AND "
+                            "e.PAI_EMPR = 1 JOIN " +
+                            std::string(ProcessDates) +
+                            " p ON p.COD_EMPR = b.COD_EMPR AND b.FEC_DEJA = p.FEC_PROC)";
+    struct Case {
+        const char* Fact;
+        std::string Condition; // on the due contract k
+        int Minimum;
+    };
+    const std::vector<Case> cases{
+        {"an employee with two contracts due, each with its settlement",
+         "EXISTS (SELECT 1 FROM " + due +
+             " o WHERE o.COD_EMPR = k.COD_EMPR AND o.COD_EMPL = k.COD_EMPL AND o.NRO_CONT <> k.NRO_CONT) AND "
+             "EXISTS (SELECT 1 FROM " +
+             Lines +
+             " l WHERE l.COD_EMPR = k.COD_EMPR AND l.COD_EMPL = k.COD_EMPL AND l.NRO_CONT = k.NRO_CONT AND "
+             "l.COD_CONC = 1 AND l.TIP_NOMI = 'D' AND l.FEC_ACUM = k.FEC_DEJA AND l.OBS_ERVA IS NULL)",
+         2},
+        {"partial severance advanced and left out of the definitive one",
+         "EXISTS (SELECT 1 FROM NM_CESAN a JOIN NM_CESAN d ON d.COD_EMPR = a.COD_EMPR AND d.COD_EMPL = "
+         "a.COD_EMPL AND d.NRO_CONT = a.NRO_CONT AND d.TIP_CESA = 'D' AND d.FEC_CESA = k.FEC_DEJA WHERE "
+         "a.COD_EMPR = k.COD_EMPR AND a.COD_EMPL = k.COD_EMPL AND a.NRO_CONT = k.NRO_CONT AND "
+         "a.TIP_CESA = 'P' AND a.VAL_PCES > 0 AND ABS(d.VAL_CESA - d.VAL_PCES - a.VAL_PCES) < 0.01) AND "
+         "EXISTS (SELECT 1 FROM "
+         "NM_CESPA r WHERE r.COD_EMPR = k.COD_EMPR AND r.COD_EMPL = k.COD_EMPL AND r.NRO_CONT = k.NRO_CONT "
+         "AND r.TIP_SOLI = 'P')",
+         1},
+        {"frozen severance paid by instalments",
+         "k.CES_CONG = 'S' AND k.REG_CESA = 'T' AND EXISTS (SELECT 1 FROM NM_NOVED n JOIN NM_PARCO c ON "
+         "c.COD_EMPR = n.COD_EMPR AND c.COD_CSCG = n.COD_CONC WHERE n.COD_EMPR = k.COD_EMPR AND n.COD_EMPL = "
+         "k.COD_EMPL AND n.NRO_CONT = k.NRO_CONT AND n.FEC_PAGO = k.FEC_DEJA AND n.VAL_CUOT > 0)",
+         1},
+        {"annualised severance of the settled year",
+         "k.REG_CESA = 'C' AND EXISTS (SELECT 1 FROM NM_CESAN c WHERE c.COD_EMPR = k.COD_EMPR AND "
+         "c.COD_EMPL = k.COD_EMPL AND c.NRO_CONT = k.NRO_CONT AND c.TIP_CESA = 'D' AND c.TIP_REGI = 'C' AND "
+         "c.FEC_DESD > "
+         "k.FEC_ANTI)",
+         1},
+        {"retroactive severance of the whole service",
+         "k.REG_CESA = 'T' AND EXISTS (SELECT 1 FROM NM_CESAN c WHERE c.COD_EMPR = k.COD_EMPR AND "
+         "c.COD_EMPL = k.COD_EMPL AND c.NRO_CONT = k.NRO_CONT AND c.TIP_CESA = 'D' AND c.TIP_REGI = 'T' AND "
+         "c.FEC_DESD = "
+         "k.FEC_ANTI)",
+         1},
+    };
+    for (const auto& [employees, seed] : CheckedWorlds) {
+        SCOPED_TRACE(std::to_string(employees) + " employees, seed " + std::to_string(seed));
+        const TDatabase database(World(employees, seed));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Fact);
+            EXPECT_GE(database.Count("SELECT COUNT(*) FROM " + due + " k WHERE " + c.Condition), c.Minimum);
+        }
+    }
 }
 
 TEST_F(DemoDatabase, HoldsEveryCountryAndOneCompanyPerCustomerSwitch)

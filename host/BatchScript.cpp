@@ -321,7 +321,7 @@ void TBatchRunner::Press(const TBatchAction& action)
 
 QString DescribeShown(const ui::TShownDialog& shown)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("\\r?\\n"));
+    static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|\\r|\\n"));
     QString text = shown.Text;
     text.replace(lineBreaks, QStringLiteral(" "));
     return QStringLiteral("[%1] %2: %3").arg(KindName(shown.Kind), shown.Caption, text);

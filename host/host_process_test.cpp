@@ -145,6 +145,39 @@ TEST_F(HostProgramTest, BatchModeDrivesTheFormOverItsOwnServer)
         << failed.Err.toStdString();
 }
 
+// The user's road to the documents, for the host's selection of employees: the payment date, the PDF box
+// and its folder, the accept button; the run ends with its message and one file per settled contract, opened by the identification
+// its name carries.
+TEST_F(HostProgramTest, BatchModeRunsASettlementIntoPasswordProtectedFiles)
+{
+    const QString folder = Path(QStringLiteral("pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString script = Write(QStringLiteral("corrida.txt"),
+                                 QStringLiteral("fecha EdtFecCesan 30/06/2025\nmarcar chkPDF\n"
+                                                "ruta %1\npulsar btnPDF\npulsar btnEnviaCorreo\n")
+                                     .arg(folder));
+    const THostRun run =
+        Run(OwnServer({QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"), QStringLiteral("--batch"),
+                       script}));
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("Proceso terminado Exitosamente Tiempo de Ejecución: ")))
+        << run.Out.toStdString();
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << run.Out.toStdString();
+    const QString prefix = QStringLiteral("Liq_Definitiva_A_");
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(file.startsWith(prefix));
+        const QString identification = file.mid(prefix.size()).section(u'_', 0, 0);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-upw"), identification, QDir(folder).filePath(file), QStringLiteral("-")});
+        ASSERT_TRUE(pdftotext.waitForFinished(Timeout));
+        EXPECT_EQ(pdftotext.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("LIQUIDACIÓN")));
+    }
+}
+
 TEST_F(HostProgramTest, BatchModeDrivesTheFormOverAServerProcess)
 {
     const QStringList arguments = ServerProcess({QStringLiteral("--batch"), QStringLiteral("-")});

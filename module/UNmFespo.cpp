@@ -106,6 +106,10 @@ void TFrmNmFespo::FormCreate()
     // The remote runner joins here once the process framework has it.
     gzrProcesoLocal = std::make_unique<TzrProcesoLocal>(this);
     gzrProcesoLocal->OnBeforeProceso = [this](TzrProceso& sender) { AntesDeProceso(sender); };
+    gzrProcesoLocal->OnProcesar = [this](TzrProceso& sender) { ProcesarLocal(sender); };
+    gzrProcesoLocal->OnTerminate = [this](TzrProceso& sender, bool error, bool cancelado) {
+        TerminarProceso(sender, error, cancelado);
+    };
 
     gChTipCesa = u'D';
     RdGrpTipCesaClick();

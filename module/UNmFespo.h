@@ -56,6 +56,9 @@ public:
     void chkCesionClick();
     void ChkUtCarRelClick();
     void chkGenAnexosClick();
+    // The fixed-concepts box (and the extinction and extra-data boxes) write the report engine's
+    // fixed-concepts flag.
+    void ChkImprimirConceptoFijoClick();
     void VSDBQbe1Click();
     void btnPDFClick();
     void btnAnexo1Click(ui::TEdit* annex);
@@ -66,6 +69,19 @@ public:
     // Closes the reviews page and restores the employee selection: the query's text as loaded, the
     // selection button on it again.
     void ValdidaRevision();
+
+    // ---- Run request (run_request.cpp) ---------------------------------------------------------------
+    // The accept buttons and the menu's preview and print items: checks the request, prepares its values
+    // and runs it; Sender tells a preview ("P") from a print or mailing ("R").
+    void BitBtnProceso(QObject* Sender);
+    // The in-process run's work: one report engine, given the run's parameters and the catalogue's
+    // datasets, asked for the documents and freed.
+    void ProcesarLocal(TzrProceso& Sender);
+    void TerminarProceso(TzrProceso& Sender, bool pBoError, bool pBoCancelado);
+    void btnErroresClick();
+    void btnActualizarClick();
+    // The in-process runner; its parameter list holds the last request's values.
+    TzrProcesoLocal& ProcesoLocal() const { return *gzrProcesoLocal; }
 
     // ---- Server-kept settings (server_settings.cpp) -------------------------------------------------------
     // Mode 1 reads the section of "VNmFespo.ini" on the server into the form, mode 2 writes the form's
@@ -235,6 +251,9 @@ private:
     bool FirmaQuelvar() const;
     QStringList FormatList() const;
     void ShowPage(QWidget* page, bool visible);
+
+    // Asks the server whether the picture may be printed; raises its error text when not.
+    void ValidarImagen(const QString& pStRuta);
 
     void RequeryPrototype(SClientDataSet& names, ui::TEdit* code, QLineEdit* display);
     void PickPrototype(TVPField* picker, ui::TEdit* code);

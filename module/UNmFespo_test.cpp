@@ -1,7 +1,9 @@
 #include "catalog/DNmFespo.h"
 #include "library/DLLUFORM.h"
 #include "module/UNmFespo.h"
+#include "module/form_fixture.h"
 #include "module/module_startup.h"
+#include "report/DNmReporte.h"
 #include "platform/ui/OptionControls.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVPField.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "testing/DemoServer.h"
+#include "testing/QtPrinters.h"
 #include "testing/UiApplication.h"
 
 #include <QCoreApplication>
@@ -31,111 +34,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Texts in the failure messages.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
-// The module loaded against the demo world for company 1, its form answering dialogs and input boxes
-// from scripts. The demo companies: 1 country 1, 2 country 2, 3 country 6, 4 country 11, 5 country 12,
-// 6 Tarvo, 7 Brelda, 8 Quelvar (the last three of country 1).
-class ParameterFormTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        testing_support::UiApplication();
-        FServer = std::make_unique<testing_support::DemoServer>();
-    }
-    static void TearDownTestSuite() { FServer.reset(); }
-
-    void SetUp() override
-    {
-        FReplaced = ui::SetDialogs(&Dialogs);
-        Load();
-    }
-
-    static void Load()
-    {
-        TLoadArguments arguments;
-        arguments[laProtocol] = QStringLiteral("DCOM");
-        arguments[laAlias] = QStringLiteral("VORLIX");
-        arguments[laServer] = QStringLiteral("local");
-        arguments[laUser] = QStringLiteral("ADMIN");
-        arguments[laPassword] = testing_support::DemoServer::Password();
-        arguments[laCompany] = QStringLiteral("1");
-        arguments[laVersionAndDate] = QStringLiteral("25.0.11.51;27/12/2026");
-        LoadModule(arguments);
-        ASSERT_NE(FrmNmFespo, nullptr);
-    }
-
-    // A fresh load: the state a company change leaves depends on the state it starts from.
-    static void Reload()
-    {
-        UnloadModule();
-        Load();
-    }
-    void TearDown() override
-    {
-        UnloadModule();
-        QCoreApplication::processEvents(); // messages posted to the form die with it
-        ui::SetDialogs(FReplaced);
-    }
-
-    static TFrmNmFespo& Form() { return *FrmNmFespo; }
-
-    // The company chosen in the combo, as a user's choice runs the change; its failures raise here.
-    static void Choose(int company)
-    {
-        ASSERT_TRUE(Form().cmbEmpresa->SelectCodigo(QString::number(company)));
-        Form().cmbEmpresaChange();
-    }
-
-    // A radio button clicked by the user.
-    static void Click(ui::TRadioGroup* group, int index) { group->Button(index)->click(); }
-
-    template <class T = QWidget> static T* Control(const QString& name)
-    {
-        T* control = Form().findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
-
-    // A remote function on the form's connection; its first answer.
-    static QString Remote(const QString& name, std::initializer_list<rtl::Variant> arguments)
-    {
-        rtl::Variant result;
-        QString error;
-        EXPECT_FALSE(Form().ExecRemoteFunction(name, rtl::Variant::ArrayOf(arguments), result, error))
-            << error.toStdString();
-        return result.ArrayLength() > 0 ? result.Elements()[0].ToString() : QString();
-    }
-
-    QString ShownTexts() const
-    {
-        QStringList texts;
-        for (const ui::TShownDialog& shown : Dialogs.Shown())
-            texts << shown.Text;
-        return texts.join(QStringLiteral(" / "));
-    }
-
-    // The last input box asked: "caption | prompt | text offered".
-    QString LastPrompt() const
-    {
-        for (auto shown = Dialogs.Shown().rbegin(); shown != Dialogs.Shown().rend(); ++shown)
-            if (shown->Kind == ui::TMessageKind::Confirmation)
-                return shown->Caption + QStringLiteral(" | ") + shown->Text + QStringLiteral(" | ") + shown->Offered;
-        return {};
-    }
-
-    ui::TScriptedDialogs Dialogs;
-
-private:
-    static inline std::unique_ptr<testing_support::DemoServer> FServer;
-    ui::TDialogService* FReplaced = nullptr;
-};
+using form_testing::ParameterFormTest;
 
 const QStringList FormatsAB{QStringLiteral("Formato A"), QStringLiteral("Formato B")};
 const QStringList FormatsABC{QStringLiteral("Formato A"), QStringLiteral("Formato B"),
@@ -822,6 +723,24 @@ TEST_F(ParameterFormTest, ProgressModeLocksTheSelection)
     EXPECT_GT(refresh->x(), 0);
     EXPECT_EQ(refresh->x(), (Form().TbsProgreso->width() - refresh->width()) / 2);
     Form().hide();
+}
+
+// The fixed-concepts box, and the two boxes that share its handler, write the engine's flag from the box's
+// state; a new engine starts with it cleared.
+TEST_F(ParameterFormTest, TheFixedConceptsBoxWritesTheEnginesFlag)
+{
+    Form().ChkImprimirConceptoFijo->setEnabled(true);
+    Form().ChkImprimirConceptoFijo->click();
+    ASSERT_TRUE(Form().ChkImprimirConceptoFijo->Checked());
+    EXPECT_TRUE(gBoImprimirConcep);
+    Form().ChkExtCont->SetChecked(!Form().ChkExtCont->Checked());
+    EXPECT_TRUE(gBoImprimirConcep) << "another box keeps the fixed-concepts state";
+    Form().ChkImprimirConceptoFijo->click();
+    EXPECT_FALSE(gBoImprimirConcep);
+    Form().ChkImprimirConceptoFijo->click();
+    TDtmNmReporte engine;
+    engine.AfterConstruction();
+    EXPECT_FALSE(gBoImprimirConcep);
 }
 
 // The form as a user sees it, written as test output.

@@ -391,6 +391,8 @@ void TFrmNmFespo::BindHandlers()
     ChkUtCarRel->OnClick = bind(&TFrmNmFespo::ChkUtCarRelClick);
     chkGenAnexos->OnClick = bind(&TFrmNmFespo::chkGenAnexosClick);
     chkCamNatu->OnClick = bind(&TFrmNmFespo::chkGenAnexosClick);
+    for (ui::TCheckBox* box : {ChkImprimirConceptoFijo, ChkExtCont, ChkDatAdic})
+        box->OnClick = bind(&TFrmNmFespo::ChkImprimirConceptoFijoClick);
     EdtFecCesan->OnChange = bind(&TFrmNmFespo::EdtFecCesanChange);
     VsFecCesan->OnClick = bind(&TFrmNmFespo::VsFecCesanClick);
     EdtProtIndem->OnChange = bind(&TFrmNmFespo::EdtProtIndemChange);
@@ -408,7 +410,15 @@ void TFrmNmFespo::BindHandlers()
                 [this, handler] { ui::RunHandler([&] { (this->*handler)(); }); });
     };
     onClick(btnPDF, &TFrmNmFespo::btnPDFClick);
+    onClick(btnErrores, &TFrmNmFespo::btnErroresClick);
+    onClick(btnActualizar, &TFrmNmFespo::btnActualizarClick);
     connect(Salir1, &QAction::triggered, this, [this] { ui::RunHandler([this] { Salir1Click(); }); });
+    // Every way of asking for the documents runs one request; the sender tells preview from print.
+    for (QPushButton* button : {btnEnviaCorreo, BitBtnAcepta, BitBtnImprimir})
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { ui::RunHandler([&] { BitBtnProceso(button); }); });
+    for (QAction* item : {PresentacionPreliminar1, Imprimir1})
+        connect(item, &QAction::triggered, this, [this, item] { ui::RunHandler([&] { BitBtnProceso(item); }); });
 
     // Keys and focus changes of the date field and the level list.
     EdtFecCesan->installEventFilter(this);

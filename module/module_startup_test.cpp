@@ -9,6 +9,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "testing/DemoServer.h"
+#include "testing/QtPrinters.h"
 #include "testing/UiApplication.h"
 
 #include <gtest/gtest.h>

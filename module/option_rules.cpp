@@ -14,6 +14,7 @@
 #include "platform/rtl/Folders.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "report/DNmReporte.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -235,6 +236,11 @@ void TFrmNmFespo::ChkUtCarRelClick()
 void TFrmNmFespo::chkGenAnexosClick()
 {
     ShowPage(TbsAnexos, false);
+}
+
+void TFrmNmFespo::ChkImprimirConceptoFijoClick()
+{
+    gBoImprimirConcep = ChkImprimirConceptoFijo->Checked();
 }
 
 void TFrmNmFespo::VSDBQbe1Click()

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "platform/data/ClientDataSet.h"
+#include "report/settlement_record.h"
 #include "platform/reporting/Report.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/Form.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QPrinter;
+struct TDocumentoCorrida;
 class SClientDataSet;
 class SDCOMConnection;
 class TDtmGnLibre;
@@ -43,6 +47,67 @@ public:
     void QryLocalAfterScroll(data::TDataSet& DataSet);
     // Re-reads the program text row of the run and the employee's signature picture into gStFirma.
     void CargarTextoFirma();
+
+    // Wires the lent datasets for the run: private references, SQL rewrites by re-settlement number and
+    // country, scroll handlers and report dataset bindings. The run's first step.
+    void PrepararQuerys();
+
+    // ---- The run (report_driver.cpp) ----------------------------------------------------------------
+    // Prepares the company's data, builds the per-employee records and sends the layout of the run's
+    // kind, format and country to the printer, the preview or one PDF file per employee contract. Called
+    // once per engine.
+    void GeneraReporte();
+    // The steps of a definitive run before its document, in their order after PrepararQuerys: the
+    // company-level datasets, the two configuration variables, the earned and deduction texts and the
+    // Sunday-pay concepts; then the settlement lines, the employee filter and the per-employee records.
+    void PrepararEmpresa();
+    void PrepararDefinitiva();
+
+    // ---- Settlement queries (settlement_queries.cpp, employee_filter.cpp) ---------------------------
+    // Builds and opens the settlement lines of the run; rebuilds the severance register's text.
+    void ArmarConsultaPrenoIngYEgr();
+    // Builds the earned and deduction lines' texts for the current employee; opens neither.
+    void ArmarConsultaDevenDeduc();
+    // Open the earned or deduction lines of the current employee and period, reopening only when a value
+    // changed; true when there are lines to show.
+    bool AbrirDevengos();
+    bool AbrirDeducciones();
+    // The text of the severance bases of a partial or consigned run.
+    void ArmarQryBasesCes();
+    // Opens the bonus bases of the current employee.
+    void AbrirBasesPrima();
+    // One value of a table by key names and values; Null when there is no row or a key value is blank.
+    void ObtenerValorCampo(const QString& pStCampo, const QString& pStTabla, const QStringList& pSlNombres,
+                           const std::vector<rtl::Variant>& pVrValores, rtl::Variant& pVrResultado);
+    // Cuts from S the text between two markers ("[BOF]" and "[EOF]" stand for the ends).
+    static void ExtraerTexto(QString& S, const QString& pStInicio, QString& pStResultado, bool pBoBorrar,
+                             bool pBoIncluir, const QString& pStFin);
+    // Narrows QryEmpleado to the employee contracts with settlement lines on the process date; false when
+    // the run has no settlement lines.
+    bool FiltrarEmpleados();
+
+    // ---- Employee loop and record (employee_loop.cpp, record_parts.cpp) -----------------------------
+    // Copies the employee contracts with something to settle into QryLocal and CdsEmpleados and builds
+    // their records.
+    void InicializarDatos();
+    TVDiasTRab ObtenerDiasTRab();
+    TVFinallide ObtenerFinalLide();
+    TLiqDefinitiva ObtenerLiqDefinitiva();
+    bool BuscarCuentaEmpleado();
+    bool BuscarCuentaSucursal();
+    // The highest severance register sequence of the contract; 0 without rows.
+    std::int32_t ObtenerMaxRmtCesa(const QString& pStContrato, double pExCodEmpl);
+
+    // ---- Settlement bases and severance blocks (settlement_bases.cpp, severance_block.cpp) ----------
+    void ObtenerBaseLide(TVBaseLide& pBaseLide);
+    void LlenarCdsBases(TRepLiqDefinitiva& pRegistro);
+    void ObtenerCesanLide(TVCesanLide& pCesanLide);
+    void ObtenerBasesFormatoB(TBasesLiqDefFomratoB& pBases);
+    double ObtenerValorBase(const QString& pStContrato, const QString& pStProceso, double pExCodEmpl,
+                            rtl::TDateTime pDtFecha, std::int32_t pInConcepto);
+    double ObtenerValorBaseInde(const QString& pStContrato, const QString& pStProceso, double pExCodEmpl,
+                                rtl::TDateTime pDtFecha, std::int32_t pInConcepto);
+    double ObtenerBaseDevengado();
 
     // ---- Document output (document_output.cpp) ------------------------------------------------------
     // Mode 0 prints on this printer (borrowed); null prints on the system's default printer.
@@ -149,6 +214,17 @@ public:
     rtl::TDateTime gDtFecInic = 0, gDtFecFina = 0;
     // Local path of the current employee's signature picture; empty when there is none.
     QString gStFirma;
+    // The records of the run's employee contracts, from the employee loop to the end of the run.
+    std::unique_ptr<TRegistrosLiqDefinitiva> gDcRegLiqDefinitiva;
+    // The bonus base of the current employee, and whether the earned and deduction lines are shown.
+    double gExBasPrim = 0;
+    bool gBoVisible = false;
+    // Total to pay of the severance sheet of format B.
+    double gExTotalPagar = 0;
+    // Earned and deduction totals of formats B and C of country 12.
+    double gDoTtalDeve = 0, gDoTtalDesc = 0;
+    // The prose report: the concept codes of the salary protocol of payroll variable REP_ETarvo.
+    QStringList gRepEtarvo;
 
     // ---- Lent datasets (borrowed), in the order the caller lends them -------------------------------
     SClientDataSet *pQrFecPeriodos = nullptr, *pQrEmpleado = nullptr, *pQrEmpresa = nullptr,
@@ -265,9 +341,6 @@ public:
 
 private:
     // ---- Wiring of the run (prepare_queries.cpp, scroll_handlers.cpp, report_datasets.cpp) ----------
-    // Wires the lent datasets for the run: private references, SQL rewrites by re-settlement number and
-    // country, scroll handlers and report dataset bindings.
-    void PrepararQuerys();
     void CopiarReferencias();
     // The condition on an observation column (named with its alias) that keeps the rows of this run's
     // re-settlement, or the rows of no re-settlement when the run is none.
@@ -287,6 +360,23 @@ private:
     void VincularDatasets();
     // The report datasets and what they read in this run, by kind, format and country.
     std::vector<std::pair<reporting::TReportDataSet*, data::TDataSet*>> VinculosDelReporte();
+
+    // ---- Steps of the run (report_driver.cpp) -------------------------------------------------------
+    void GenerarCesantias();
+    void GenerarDefinitiva();
+    // Format B: whether the indemnity concept has a single base, and its protocol.
+    void LeerIndemnizacionUnica();
+    // Formats B and C of country 12: the bases, bonus concepts, totals and program text of the run.
+    void PrepararFormatoB();
+    // The prose report: header logo, news, salary protocol.
+    void PrepararReporteTarvo();
+    bool GeneraPdf() const;
+    // The run's document to one PDF per employee contract, or prepared whole into the preview.
+    void Emitir(const TDocumentoCorrida& pDocumento);
+    reporting::TReport& Reporte(const QString& pStNombre);
+    data::TDataSet& DatosGuia(const QString& pStNombre);
+    // The preview lives on its own after the run, which frees the engine, until the user closes it.
+    static void MostrarPreliminar(const reporting::TPreparedReport& pPreparado);
 
     // One CdsTotCesan row for the current QryRptNmCesan row.
     void AgregarTotalCesantia();

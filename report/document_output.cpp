@@ -56,15 +56,6 @@ void SinFiltro(data::TDataSet& dataSet)
     dataSet.First();
 }
 
-// The preview lives on its own after the run, which frees the engine, until the user closes it.
-void MostrarPreliminar(const reporting::TPreparedReport& preparado)
-{
-    auto* ventana = new reporting::TPreviewWindow(preparado);
-    ventana->setAttribute(Qt::WA_DeleteOnClose);
-    ventana->setWindowTitle(preparado.Title);
-    ventana->show();
-}
-
 void Imprimir(const reporting::TPreparedReport& preparado, QPrinter* impresora)
 {
     if (impresora) {
@@ -80,6 +71,14 @@ void Imprimir(const reporting::TPreparedReport& preparado, QPrinter* impresora)
 }
 
 } // namespace
+
+void TDtmNmReporte::MostrarPreliminar(const reporting::TPreparedReport& pPreparado)
+{
+    auto* ventana = new reporting::TPreviewWindow(pPreparado);
+    ventana->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->setWindowTitle(pPreparado.Title);
+    ventana->show();
+}
 
 void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDataSet& pDatosGuia,
                                         bool pBoOmitirSinFilas, bool pBoConFirma, const QString& pStPrefijo,

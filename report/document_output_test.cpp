@@ -25,23 +25,8 @@ const QString Prefijo = QStringLiteral("Liq_Definitiva_A_");
 // One line per row of EMPLE: the employee's name and contract.
 reporting::TLayout LayoutEmpleados()
 {
-    reporting::TLayoutObject memo;
-    memo.Name = QStringLiteral("Nombre");
-    memo.BoundsMm = QRectF(0, 0, 150, 6);
-    memo.Text = QStringLiteral("EMPLEADO [EMPLE.\"nom_empl\"] CONTRATO [EMPLE.\"nro_cont\"]");
-    reporting::TBand band;
-    band.Name = QStringLiteral("Empleados");
-    band.DataSet = QStringLiteral("EMPLE");
-    band.HeightMm = 8;
-    band.Objects.push_back(memo);
-    reporting::TLayoutPage page;
-    page.Name = QStringLiteral("Page1");
-    page.Bands.push_back(band);
-    reporting::TLayout layout;
-    layout.Name = QStringLiteral("prueba");
-    layout.DataSets << QStringLiteral("EMPLE");
-    layout.Pages.push_back(page);
-    return layout;
+    return engine_testing::LayoutDeUnaLinea(QStringLiteral("prueba"), QStringLiteral("EMPLE"),
+                                            QStringLiteral("EMPLEADO [EMPLE.\"nom_empl\"] CONTRATO [EMPLE.\"nro_cont\"]"));
 }
 
 // The same, each line also asking the report for the variable VALOR.

@@ -7,6 +7,7 @@
 #include "catalog/query_definitions.h"
 #include "library/UGnLibre.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
+#include "platform/reporting/Layout.h"
 #include "report/DNmReporte.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,28 @@ public:
 };
 
 namespace engine_testing {
+
+// A layout of one data band over the report dataset, one memo of the text per row.
+inline reporting::TLayout LayoutDeUnaLinea(const QString& nombre, const QString& datos, const QString& texto)
+{
+    reporting::TLayoutObject memo;
+    memo.Name = QStringLiteral("Linea");
+    memo.BoundsMm = QRectF(0, 0, 180, 6);
+    memo.Text = texto;
+    reporting::TBand band;
+    band.Name = QStringLiteral("Filas");
+    band.DataSet = datos;
+    band.HeightMm = 8;
+    band.Objects.push_back(memo);
+    reporting::TLayoutPage page;
+    page.Name = QStringLiteral("Page1");
+    page.Bands.push_back(band);
+    reporting::TLayout layout;
+    layout.Name = nombre;
+    layout.DataSets << datos;
+    layout.Pages.push_back(page);
+    return layout;
+}
 
 class EngineTest : public catalogue_testing::CatalogueTest {
 protected:
@@ -68,12 +91,31 @@ protected:
         return engine;
     }
 
+    // The values of a definitive run of company 1 whose lines lie between the two dates, the process date
+    // the second; the engine wired for it with the company's datasets.
+    void PrepararDefinitivaEmpresa1(rtl::TDateTime inicio, rtl::TDateTime fin)
+    {
+        OpenEmployees(1);
+        TDtmNmReporte& engine = Engine();
+        engine.DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
+        engine.gStDriver = QStringLiteral("ORA");
+        engine.gStTipCesa = QStringLiteral("D");
+        engine.gStTiposDeNominaSelec = QStringLiteral("'D'");
+        engine.gStCampoFec = QStringLiteral("FEC_ACUM");
+        engine.gDtFecInic = inicio;
+        engine.gDtFecFina = fin;
+        engine.gDtFecProc = fin;
+        Preparar();
+        for (const char* name : {"QryEmpresa", "QryNmParco", "QryPeConfi"})
+            TDtmGnLibre::ReConsultar(Catalogue().Query(QString::fromLatin1(name)), {1}, true);
+    }
+
     TDtmNmReporte& Engine() { return *FEngine; }
     void Preparar() { TDtmNmReporteProbe::PrepararQuerys(Engine()); }
     SClientDataSet* Privado(const QString& name) { return TDtmNmReporteProbe::Privado(Engine(), name); }
 
-    // The employee query of the company, every contract listed.
-    static void OpenEmployees(int company)
+    // The employee query of the company, every contract listed; at least `least` of them.
+    static void OpenEmployees(int company, int least = 2)
     {
         ChooseCompany(company);
         TDtmGnLibre::ReConsultar(Catalogue().QryNmPadef, {company});
@@ -82,7 +124,7 @@ protected:
         employees.SetCommandText(catalog::FindQueryDefinition(QStringLiteral("QryEmpleado"))->Sql +
                                  QStringLiteral(" AND a.cod_empr = ") + QString::number(company));
         employees.Open();
-        ASSERT_GT(employees.RecordCount(), 1);
+        ASSERT_GE(employees.RecordCount(), least);
     }
 
     std::unique_ptr<TDtmNmReporte> FEngine;

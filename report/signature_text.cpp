@@ -5,15 +5,12 @@
 #include "report/DNmReporte.h"
 
 #include "library/UGnLibre.h"
-#include "library/folder_file_helpers.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
-#include "process/uTzrDCOMFileTransfer.h"
-
-#include <QRegularExpression>
+#include "report/server_image.h"
 
 #include <optional>
 #include <vector>
@@ -37,13 +34,6 @@ std::optional<int> NumeroTexto(int tipCesa, int reporte, bool sustitucion, bool 
 QString Texto(const SClientDataSet& dataSet, const QString& field)
 {
     return dataSet.FieldByName(field).AsString();
-}
-
-// The file-name part of a server path, which may use "\" or "/".
-QString NombreArchivo(const QString& ruta)
-{
-    static const QRegularExpression separador(QStringLiteral("[\\\\/]"));
-    return ruta.section(separador, -1);
 }
 
 } // namespace
@@ -73,9 +63,6 @@ void TDtmNmReporte::CargarTextoFirma()
     if (DCOMCnction->Call(QStringLiteral("ValidarImgGnTexpr"), validar) != 0)
         throw rtl::Exception(validar[2].ToString());
 
-    const QString local = RutaProducto(QStringLiteral("Tmp/VNmFespo/") + NombreArchivo(gStFirma), true);
-    QString error;
-    if (!ObtenerArchivoServidor(gStFirma, local, *DCOMCnction, error))
-        throw rtl::Exception(QStringLiteral("Error al recibir imagen de firma del servidor: ") + error);
-    gStFirma = local;
+    gStFirma = CopiaLocalDeImagen(gStFirma, *DCOMCnction,
+                                  QStringLiteral("Error al recibir imagen de firma del servidor: "));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// A demo payroll world (10 employees, seed 1) in a temporary folder, behind the application server of
-// this process, with a connection logged in as ADMIN for company 1: for tests that read the payroll
-// database the way the module does.
+// A demo payroll world (10 employees unless told, seed 1) in a temporary folder, behind the application
+// server of this process, with a connection logged in as ADMIN for company 1: for tests (and benchmarks)
+// that read the payroll database the way the module does.
 
 #include "appserver/AppServer.h"
 #include "db/DemoData.h"
@@ -19,13 +19,13 @@ namespace testing_support {
 
 class DemoServer {
 public:
-    DemoServer()
+    explicit DemoServer(int employees = 10)
     {
         const QDir dir(FDir.path());
         dir.mkpath(QStringLiteral("files"));
         dir.mkpath(QStringLiteral("outbox"));
         const QString password = Password();
-        db::GenerateDemoDatabase(dir.filePath(QStringLiteral("payroll.sqlite")), {10, 1, password});
+        db::GenerateDemoDatabase(dir.filePath(QStringLiteral("payroll.sqlite")), {employees, 1, password});
         FServer = std::make_unique<appserver::TAppServer>(
             appserver::TServerOptions{dir.filePath(QStringLiteral("payroll.sqlite")), dir.filePath(QStringLiteral("files")),
                                       dir.filePath(QStringLiteral("outbox"))});
@@ -50,6 +50,8 @@ public:
     SDCOMConnection& Connection() { return FConnection; }
     // The password of every demo user.
     static QString Password() { return QStringLiteral("demo-de-prueba"); }
+    // The database file, for tests that write rows of their own beside the demo world's.
+    QString DatabasePath() const { return QDir(FDir.path()).filePath(QStringLiteral("payroll.sqlite")); }
     // The server's file root, where tests put the files the server hands out.
     QString FileRoot() const { return QDir(FDir.path()).filePath(QStringLiteral("files")); }
 

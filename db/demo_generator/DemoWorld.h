@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -330,6 +331,24 @@ struct TWorld {
     std::vector<TCompanyState> Companies;
 };
 
+// Lends the world a generator of its own for as long as it lives. Rows added to the world draw from it,
+// so that the rows the seed gave before, and every row after, stay exactly as they were.
+class TOwnStream {
+public:
+    TOwnStream(TWorld& world, quint64 seed) : FWorld(world), FKept(seed) { std::swap(FWorld.Random, FKept); }
+    ~TOwnStream() { std::swap(FWorld.Random, FKept); }
+    TOwnStream(const TOwnStream&) = delete;
+    TOwnStream& operator=(const TOwnStream&) = delete;
+
+private:
+    TWorld& FWorld;
+    TRandom FKept;
+};
+
+// The seed of a stream of one contract's own: the same contract gets the same stream in every run, and
+// salt tells the streams of one contract apart.
+quint64 ContractSeed(int company, double employee, const QString& contract, int salt);
+
 // The dates of the world: the periods run monthly and by fortnight from the first period to the
 // process date; partial severance was settled on one date of the year.
 QDate FirstPeriodStart();
@@ -373,7 +392,7 @@ struct TContract {
     double GarnishmentPercent = 0;
     double Loan = 0;          // balance of a company loan
     bool Frozen = false;      // CES_CONG: frozen severance paid by instalments
-    bool Resettled = false;   // settled again as re-settlement 01
+    int Resettlements = 0;    // settled again this many times, as re-settlements 01, 02, ...
     bool Accumulated = false; // the settlement lines are accumulated (NM_ACUMU), not pending (NM_PRENO)
     bool Due = true;          // ends on the process date; false for a contract that ended before
     bool Showcase = false;    // the company's first contract due, which carries every fact its documents

@@ -83,6 +83,12 @@ double RoundSalary(double amount, const TCountry& country)
     return std::max(country.SalaryStep, std::round(amount / country.SalaryStep) * country.SalaryStep);
 }
 
+// Employees hired before the annualised regime keep the retroactive one.
+QDate DrawRetroactiveHireDate(TRandom& random)
+{
+    return QDate(1988, 2, 1).addDays(random.Below(1050));
+}
+
 QDate DrawHireDate(TRandom& random, const TCountry& country, const TPosition& position, QChar& regime)
 {
     const QDate process = DemoProcessDate();
@@ -98,9 +104,8 @@ QDate DrawHireDate(TRandom& random, const TCountry& country, const TPosition& po
         return process.addDays(-random.Between(3 * 365, 8 * 365));
     if (tenure < 97 || country.Code != 1)
         return process.addDays(-random.Between(8 * 365, 20 * 365));
-    // Employees hired before the annualised regime keep the retroactive one.
     regime = u'T';
-    return QDate(1988, 2, 1).addDays(random.Below(1050));
+    return DrawRetroactiveHireDate(random);
 }
 
 void DrawLeaving(TRandom& random, TContract& contract)
@@ -532,6 +537,38 @@ void WriteReviewerStaff(TWorld& world)
     }
 }
 
+// The last employee due of the first company of country 1 that does not review its settlements holds a
+// second contract due, from before the annualised regime, with frozen severance, whose settlement was
+// paid and closed and then settled again three times, the last re-settlement still pending. It is written
+// after everybody else from a stream of its own, and goes where no review is drawn for it, so that the
+// world the seed gives stays as it was.
+void WriteSecondDueContract(TWorld& world)
+{
+    for (TCompanyState& company : world.Companies) {
+        if (company.Spec->Country != 1 || company.Spec->Reviews || company.DueContracts.empty())
+            continue;
+        const TContractKey holder = company.DueContracts.back();
+        const TOwnStream own(world, ContractSeed(company.Spec->Code, holder.Employee, holder.Contract, 0));
+        TPerson person;
+        person.Code = holder.Employee;
+        // A position that earns benefits whatever its salary: no apprentice, no integral salary.
+        const TPosition* position = &PickWeighted(world.Random, Positions());
+        while (position->Apprentice || position->HighWages >= 130)
+            position = &PickWeighted(world.Random, Positions());
+        TContract contract = DrawContract(world, company, person, DrawRetroactiveHireDate(world.Random),
+                                          DemoProcessDate(), position);
+        contract.Regime = u'T';
+        contract.Frozen = true;
+        contract.Resettlements = 3;
+        contract.Accumulated = false;
+        WriteContract(world, contract);
+        WriteAccounts(world, contract);
+        WriteSettlement(world, company, contract);
+        company.DueContracts.push_back({contract.Employee, contract.Number});
+        return;
+    }
+}
+
 } // namespace
 
 void WriteEmployees(TWorld& world, int employees)
@@ -555,13 +592,16 @@ void WriteEmployees(TWorld& world, int employees)
             position = ended.Position;
         }
         TContract contract = DrawContract(world, company, person, hired, DemoProcessDate(), position);
-        contract.Resettled = (index % 17 == 3 || contract.Showcase) && !contract.Position->Apprentice;
+        // A re-settlement that was paid and closed turned out wrong twice more.
+        if ((index % 17 == 3 || contract.Showcase) && !contract.Position->Apprentice)
+            contract.Resettlements = contract.Accumulated ? 3 : 1;
         WriteContract(world, contract);
         WriteAccounts(world, contract);
         WriteProperty(world, company, person, contract);
         WriteSettlement(world, company, contract);
         company.DueContracts.push_back({contract.Employee, contract.Number});
     }
+    WriteSecondDueContract(world);
 }
 
 } // namespace db::demo

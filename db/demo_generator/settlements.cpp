@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace db::demo {
 namespace {
@@ -20,7 +21,7 @@ const QString& ClerkUser()
     return user;
 }
 
-// "RELIQUIDACION DEFINITIVA 01" marks the rows of re-settlement 01.
+// "RELIQUIDACION DEFINITIVA 01" marks the rows of re-settlement 01, "... 02" those of 02.
 QString ResettlementMarker(int number)
 {
     return QStringLiteral("RELIQUIDACION DEFINITIVA %1").arg(number, 2, 10, QLatin1Char('0'));
@@ -699,6 +700,27 @@ void WritePublicRegisters(TWorld& world, const TContract& c, const TSettlement& 
     }
 }
 
+// Each round left out part of a raise: it is settled again on a salary two, three, four... per cent
+// higher than the first settlement's. Every round but the last was paid and closed; the last one stands as
+// the contract's own settlement would. The rounds after the first came later to the world and draw from a
+// stream of their own, so that the rows after them stay as the seed gives them.
+void WriteResettlement(TWorld& world, TCompanyState& company, const TContract& contract, int round,
+                       int& registerNumber)
+{
+    std::optional<TOwnStream> own;
+    if (round > 1)
+        own.emplace(world, ContractSeed(contract.Company->Code, contract.Employee, contract.Number, round));
+    TContract again = contract;
+    again.Salary = RoundAmount(contract.Salary * (1.0 + (round + 1) / 100.0), contract.Country->Decimals);
+    again.Accumulated = contract.Accumulated || round < contract.Resettlements;
+    const TSettlement corrected = Compute(again);
+    const QString marker = ResettlementMarker(round);
+    WriteLines(world, again, corrected.Earnings, marker, again.Left, u"D");
+    WriteLines(world, again, corrected.Deductions, marker, again.Left, u"D");
+    WriteRegisters(world, again, corrected, marker, registerNumber);
+    WriteSequence(world, company, again);
+}
+
 } // namespace
 
 void WriteSettlement(TWorld& world, TCompanyState& company, const TContract& contract)
@@ -709,7 +731,7 @@ void WriteSettlement(TWorld& world, TCompanyState& company, const TContract& con
     WritePartialSeverance(world, contract, settlement, registerNumber);
     // The first settlement of a re-settled contract was paid and closed with its payroll.
     TContract first = contract;
-    first.Accumulated = contract.Accumulated || contract.Resettled;
+    first.Accumulated = contract.Accumulated || contract.Resettlements > 0;
     WriteLines(world, first, settlement.Earnings, QString(), contract.Left, u"D");
     WriteLines(world, first, settlement.Deductions, QString(), contract.Left, u"D");
     WriteRegisters(world, contract, settlement, QString(), registerNumber);
@@ -720,17 +742,8 @@ void WriteSettlement(TWorld& world, TCompanyState& company, const TContract& con
     WriteSequence(world, company, contract);
     WriteUnappliedNews(world, contract, settlement);
     WritePublicRegisters(world, contract, settlement);
-    if (contract.Resettled) {
-        // The first settlement left out a raise: it is settled again on a two per cent higher salary.
-        TContract again = contract;
-        again.Salary = RoundAmount(contract.Salary * 1.02, contract.Country->Decimals);
-        const TSettlement corrected = Compute(again);
-        const QString marker = ResettlementMarker(1);
-        WriteLines(world, again, corrected.Earnings, marker, again.Left, u"D");
-        WriteLines(world, again, corrected.Deductions, marker, again.Left, u"D");
-        WriteRegisters(world, again, corrected, marker, registerNumber);
-        WriteSequence(world, company, again);
-    }
+    for (int round = 1; round <= contract.Resettlements; ++round)
+        WriteResettlement(world, company, contract, round, registerNumber);
 }
 
 } // namespace db::demo

@@ -72,6 +72,15 @@ double RoundAmount(double amount, int decimals)
     return std::round(amount * scale) / scale;
 }
 
+quint64 ContractSeed(int company, double employee, const QString& contract, int salt)
+{
+    quint64 seed = static_cast<quint64>(employee);
+    for (const quint64 part :
+         {static_cast<quint64>(company), contract.toULongLong(), static_cast<quint64>(salt)})
+        seed = seed * 1000003u + part;
+    return seed;
+}
+
 QDate FirstPeriodStart()
 {
     return QDate(2024, 1, 1);

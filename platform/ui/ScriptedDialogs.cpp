@@ -22,6 +22,13 @@ bool Offers(TMessageButtons buttons, TModalResult answer)
     return false;
 }
 
+// A text of its own: a literal of a module's code lives in that module's image, which the host unloads
+// before it lists what was shown.
+QString Copia(const QString& text)
+{
+    return QString(text.constData(), text.size());
+}
+
 } // namespace
 
 bool TScriptedDialogs::ShowedError() const
@@ -33,7 +40,7 @@ bool TScriptedDialogs::ShowedError() const
 TModalResult TScriptedDialogs::MessageBox(const QString& text, const QString& caption, TMessageKind kind,
                                           TMessageButtons buttons)
 {
-    FShown.push_back({kind, caption, text});
+    FShown.push_back({kind, Copia(caption), Copia(text)});
     if (buttons == TMessageButtons::Ok)
         return TModalResult::Ok;
     if (FAnswers.empty())
@@ -63,7 +70,7 @@ QString TScriptedDialogs::SaveFileName(const QString& title, const QString&, con
 
 QString TScriptedDialogs::InputBox(const QString& caption, const QString& prompt, const QString& value)
 {
-    FShown.push_back({TMessageKind::Confirmation, caption, prompt, value});
+    FShown.push_back({TMessageKind::Confirmation, Copia(caption), Copia(prompt), Copia(value)});
     if (FTexts.empty())
         throw rtl::Exception(
             QStringLiteral("La pregunta \"%1\" espera un texto y el guion no tiene ninguno").arg(prompt));
@@ -74,7 +81,7 @@ QString TScriptedDialogs::InputBox(const QString& caption, const QString& prompt
 
 QString TScriptedDialogs::NextPath(const QString& caption)
 {
-    FShown.push_back({TMessageKind::Confirmation, caption, QString()});
+    FShown.push_back({TMessageKind::Confirmation, Copia(caption), QString()});
     if (FPaths.empty())
         throw rtl::Exception(
             QStringLiteral("El diálogo \"%1\" espera una ruta y el guion no tiene ninguna").arg(caption));

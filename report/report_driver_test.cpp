@@ -1,0 +1,283 @@
+#include "db/DemoData.h"
+#include "platform/data/Field.h"
+#include "platform/reporting/Layout.h"
+#include "platform/reporting/PreviewWindow.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/FormatSettings.h"
+#include "process/uTzrProcesoLocal.h"
+#include "report/engine_fixture.h"
+#include "testing/QtPrinters.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int Definitiva = 0, Parcial = 1, Consignada = 2;
+constexpr int FormatoA = 0, FormatoB = 1, FormatoC = 2;
+// Demo companies: 1 of country 1, 3 of country 6, 5 of country 12; 7 of country 1 has partial severance
+// advances.
+constexpr int Pais1 = 1, Peru = 3, Pais12 = 5, ConAnticipos = 7;
+
+// Every layout of the engine prints its own name and the contract of each row of the dataset it is
+// driven by, so a document tells which layout made it and for whom.
+reporting::TLayout LayoutDePrueba(const QString& nombre, const QString& datos)
+{
+    return engine_testing::LayoutDeUnaLinea(
+        nombre, datos, QStringLiteral("REPORTE %1 CONTRATO [%2.\"NRO_CONT\"]").arg(nombre, datos));
+}
+
+QString TextoPdf(const QString& archivo, const QString& clave)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-upw"), clave, archivo, QStringLiteral("-")});
+    pdftotext.waitForFinished();
+    if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+}
+
+rtl::TDateTime FechaDe(const QDate& fecha)
+{
+    return rtl::EncodeDate(fecha.year(), fecha.month(), fecha.day());
+}
+
+// The engine as an in-process run gets it from the form: the run's kind, format and company, the
+// catalogue's datasets, a runner, a PDF folder; the layouts replaced by the test layouts.
+class DriverTest : public engine_testing::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        InstalarLayouts();
+    }
+    void TearDown() override
+    {
+        Engine().gzrProceso = nullptr;
+        FRunner.reset();
+        // A preview takes its own windows with it.
+        QList<QPointer<QWidget>> previews;
+        for (QWidget* ventana : QApplication::topLevelWidgets())
+            if (dynamic_cast<reporting::TPreviewWindow*>(ventana))
+                previews.append(ventana);
+        for (const QPointer<QWidget>& ventana : previews)
+            delete ventana.data();
+        EngineTest::TearDown();
+    }
+
+    // A new run: a fresh engine and runner, the catalogue's handlers back, an empty PDF folder.
+    void NuevaCorrida()
+    {
+        FEngine.reset();
+        RestoreScrollHandlers();
+        FEngine = NewEngine();
+        InstalarLayouts();
+        for (const QString& archivo : QDir(FCarpeta.path()).entryList(QDir::Files))
+            QFile::remove(FCarpeta.filePath(archivo));
+    }
+
+    void InstalarLayouts()
+    {
+        FRunner = std::make_unique<TzrProcesoLocal>(catalogue_testing::ProbeForm);
+        FRunner->Init();
+        FRunner->gDtmLibre().InicLog();
+        for (auto [reporte, datos] : std::initializer_list<std::pair<reporting::TReport*, const char16_t*>>{
+                 {&Engine().frxReport, u"EMPLE"},
+                 {&Engine().frxReport1, u"EMPLE"},
+                 {&Engine().frxReport2, u"EMPLE"},
+                 {&Engine().frxCesanPar, u"EMPLE"},
+                 {&Engine().frxRptCesantias, u"LOCAL"},
+                 {&Engine().frxRptDefinitivaPe, u"LOCAL"}})
+            reporte->SetLayout(LayoutDePrueba(reporte->Layout().Name, QString::fromUtf16(datos)));
+    }
+
+    void Preparar(int tipo, int formato, int empresa, bool pdf)
+    {
+        OpenEmployees(empresa, 1);
+        TDtmNmReporte& motor = Engine();
+        motor.DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
+        motor.gzrProceso = FRunner.get();
+        motor.gSmCodEmpr = static_cast<std::int16_t>(empresa);
+        motor.gInTipCesa = tipo;
+        motor.gStTipCesa = QString(QChar(u"DPC"[tipo]));
+        motor.gStTiposDeNominaSelec = tipo == Definitiva ? QStringLiteral("'D'") : QStringLiteral("'C'");
+        motor.gInReporte = formato;
+        // As the run request reads the company.
+        TDtmGnLibre::ReConsultar(Catalogue().QryGnEmpre, {empresa});
+        motor.gSmPaisEmpr = static_cast<std::int16_t>(
+            Catalogue().QryGnEmpre.FieldByName(QStringLiteral("PAI_EMPR")).AsInteger());
+        motor.gSmNroReli = -1;
+        motor.gStDriver = QStringLiteral("ORA");
+        motor.gDtFecProc = FechaDe(tipo == Definitiva ? db::DemoProcessDate() : QDate(2025, 3, 14));
+        motor.gStSimboloMoneda = QStringLiteral("$");
+        motor.gStFiltQryEmpleado = QStringLiteral("cod_empl > 0");
+        motor.gBoGeneraPDF = pdf;
+        motor.gStRutaPDF = FCarpeta.path();
+        motor.gStRutaFirma = FCarpeta.filePath(QStringLiteral("firma.png"));
+        QImage firma(20, 10, QImage::Format_RGB32);
+        firma.fill(Qt::black);
+        firma.save(motor.gStRutaFirma);
+    }
+
+    QStringList Archivos() const
+    {
+        return QDir(FCarpeta.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    }
+
+    QStringList Errores() const
+    {
+        QStringList filas;
+        if (data::TClientDataSet* lista = FRunner->gDtmLibre().CdsRptErrores())
+            for (lista->First(); !lista->Eof(); lista->Next())
+                filas << lista->FieldByName(QStringLiteral("TXT_ERRO")).AsString();
+        return filas;
+    }
+
+    // The contracts of the company that the demo world settles on the date: lines of the definitive
+    // payroll, pending or accumulated.
+    static int ContratosConLiquidacion(int empresa)
+    {
+        const auto filas = OpenText(
+            QStringLiteral(
+                "SELECT COUNT(*) AS N FROM (SELECT COD_EMPL, NRO_CONT FROM NM_PRENO WHERE COD_EMPR = :E "
+                "AND TIP_NOMI = 'D' AND FEC_ACUM = :F UNION SELECT COD_EMPL, NRO_CONT FROM NM_ACUMU "
+                "WHERE COD_EMPR = :E2 AND TIP_NOMI = 'D' AND FEC_ACUM = :F2)"),
+            {empresa, rtl::Variant::FromDate(FechaDe(db::DemoProcessDate())), empresa,
+             rtl::Variant::FromDate(FechaDe(db::DemoProcessDate()))});
+        return filas->FieldByName(QStringLiteral("N")).AsInteger();
+    }
+
+    QTemporaryDir FCarpeta;
+    std::unique_ptr<TzrProcesoLocal> FRunner;
+};
+
+// The run's document and its file names, by kind, format and country; none where the run has no
+// document, which is no error either.
+TEST_F(DriverTest, EachRunWritesTheDocumentOfItsKindFormatAndCountry)
+{
+    struct TCaso {
+        int Tipo, Formato, Empresa;
+        const char* Reporte; // null: no document
+        const char* Prefijo;
+    };
+    const std::vector<TCaso> casos{
+        {Definitiva, FormatoA, Pais1, "frxReport", "Liq_Definitiva_A_"},
+        {Definitiva, FormatoB, Pais1, "frxReport2", "Liq_Definitiva_B_"},
+        {Definitiva, FormatoC, Pais1, nullptr, nullptr},
+        {Definitiva, FormatoC, Pais12, "frxReport1", "Liq_Definitiva_C_"},
+        // Peru has one layout for every format; the files keep the format's prefix.
+        {Definitiva, FormatoB, Peru, "frxRptDefinitivaPe", "Liq_Definitiva_B_"},
+        {Parcial, FormatoA, ConAnticipos, "frxRptCesantias", "Liq_Parcial_A_"},
+        {Consignada, FormatoB, Pais1, "frxCesanPar", "_Liq_Consignada_B_"},
+        {Parcial, FormatoC, Pais1, nullptr, nullptr},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(testing::Message()
+                     << "tipo " << caso.Tipo << " formato " << caso.Formato << " empresa " << caso.Empresa);
+        NuevaCorrida();
+        Preparar(caso.Tipo, caso.Formato, caso.Empresa, true);
+        ASSERT_NO_THROW(Engine().GeneraReporte());
+        EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
+        const QStringList archivos = Archivos();
+        if (!caso.Reporte) {
+            EXPECT_TRUE(archivos.isEmpty()) << archivos.join(u' ').toStdString();
+            continue;
+        }
+        ASSERT_FALSE(archivos.isEmpty());
+        const QString prefijo = QString::fromLatin1(caso.Prefijo);
+        for (const QString& archivo : archivos) {
+            SCOPED_TRACE(archivo.toStdString());
+            EXPECT_TRUE(archivo.startsWith(prefijo));
+            // The name is prefix + identification + "_" + contract + ".pdf"; the identification opens it.
+            const QString identificacion = archivo.mid(prefijo.size()).section(u'_', 0, 0);
+            const QString texto = TextoPdf(FCarpeta.filePath(archivo), identificacion);
+            EXPECT_TRUE(texto.contains(QStringLiteral("REPORTE ") + QString::fromLatin1(caso.Reporte) + u' '))
+                << texto.toStdString();
+        }
+        if (caso.Tipo == Definitiva && caso.Empresa == Pais1) {
+            EXPECT_EQ(archivos.size(), ContratosConLiquidacion(Pais1));
+        }
+        if (caso.Tipo == Consignada && caso.Formato == FormatoB) {
+            EXPECT_EQ(archivos.size(), Catalogue().QryEmpleado.RecordCount())
+                << "the severance sheet goes to every selected employee";
+        }
+    }
+}
+
+TEST_F(DriverTest, ADefinitiveRunLeavesTheEmployeeFilterTheCurrencyAndNoRecordsBehind)
+{
+    Preparar(Definitiva, FormatoA, Pais1, true);
+    rtl::FormatSettings().CurrencyString = QStringLiteral("$");
+    Engine().gStSimboloMoneda = QStringLiteral("S/.");
+    Engine().GeneraReporte();
+    EXPECT_EQ(Catalogue().QryEmpleado.Filter(), QStringLiteral("cod_empl > 0"));
+    EXPECT_EQ(rtl::FormatSettings().CurrencyString, QStringLiteral("$"));
+    EXPECT_EQ(Engine().gDcRegLiqDefinitiva, nullptr);
+    // The employee query now holds only the contracts that were settled.
+    EXPECT_EQ(Catalogue().QryEmpleado.RecordCount(), ContratosConLiquidacion(Pais1));
+}
+
+TEST_F(DriverTest, RunsWithNothingToSettleFailWithTheirMessagesAndRestoreTheCurrency)
+{
+    struct TCaso {
+        int Tipo, Formato;
+        const char* Mensaje;
+    };
+    const std::vector<TCaso> casos{
+        {Definitiva, FormatoA, "No se hallaron datos de liquidación para este periodo de liquidación"},
+        {Parcial, FormatoA, "No se hallaron registros para reportar en este periodo."},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Mensaje);
+        NuevaCorrida();
+        Preparar(caso.Tipo, caso.Formato, Pais1, true);
+        // A day on which the demo world settles nothing.
+        Engine().gDtFecProc = FechaDe(QDate(2020, 1, 1));
+        rtl::FormatSettings().CurrencyString = QStringLiteral("$");
+        Engine().gStSimboloMoneda = QStringLiteral("US$");
+        try {
+            Engine().GeneraReporte();
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const rtl::Exception& error) {
+            EXPECT_EQ(error.Message(), QString::fromUtf8(caso.Mensaje));
+        }
+        EXPECT_EQ(rtl::FormatSettings().CurrencyString, QStringLiteral("$"));
+        EXPECT_EQ(Engine().gDcRegLiqDefinitiva, nullptr);
+        EXPECT_TRUE(Archivos().isEmpty());
+    }
+}
+
+TEST_F(DriverTest, TheLinesDateColumnFollowsTheCompanysVariable)
+{
+    Preparar(Definitiva, FormatoB, Pais1, true);
+    Engine().GeneraReporte();
+    const auto variable = OpenText(
+        QStringLiteral("SELECT VAL_VARI FROM GN_VCONF WHERE COD_VARI = 'V0000273' AND COD_EMPR = :E"),
+        {Pais1});
+    const bool porFechaFinal = !variable->IsEmpty() &&
+                               variable->FieldByName(QStringLiteral("VAL_VARI")).AsString().trimmed() == u"S";
+    EXPECT_EQ(Engine().gStSelvanorte273, porFechaFinal ? QStringLiteral("S") : QStringLiteral("N"));
+    EXPECT_EQ(Engine().gStCampoFec, porFechaFinal ? QStringLiteral("FEC_FINA") : QStringLiteral("FEC_ACUM"));
+}
+
+TEST_F(DriverTest, WithoutPdfFilesTheDocumentGoesToThePreview)
+{
+    Preparar(Definitiva, FormatoB, Pais1, false);
+    Engine().GeneraReporte();
+    int ventanas = 0;
+    for (QWidget* ventana : QApplication::topLevelWidgets())
+        ventanas += dynamic_cast<reporting::TPreviewWindow*>(ventana) != nullptr;
+    EXPECT_EQ(ventanas, 1);
+    EXPECT_TRUE(Archivos().isEmpty());
+}
+
+} // namespace
