@@ -6,7 +6,6 @@
 #include "platform/rtl/Text.h"
 
 #include <QHash>
-
 #include <algorithm>
 
 namespace data {
@@ -62,7 +61,8 @@ bool KeyMatches(const rtl::Variant& value, const rtl::Variant& key, TLocateOptio
         return value == key;
     const QString text = value.ToString();
     const QString wanted = key.ToString();
-    const Qt::CaseSensitivity sensitivity = options & loCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const Qt::CaseSensitivity sensitivity =
+        options & loCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     return options & loPartialKey ? text.startsWith(wanted, sensitivity)
                                   : text.compare(wanted, sensitivity) == 0;
 }
@@ -70,7 +70,10 @@ bool KeyMatches(const rtl::Variant& value, const rtl::Variant& key, TLocateOptio
 // Restores the dataset's state and the record being worked on when a handler leaves by an exception.
 class StateScope {
 public:
-    StateScope(TDataSetState& state, TDataSetState temporary) : FState(state), FSaved(state) { state = temporary; }
+    StateScope(TDataSetState& state, TDataSetState temporary) : FState(state), FSaved(state)
+    {
+        state = temporary;
+    }
     ~StateScope() { FState = FSaved; }
     StateScope(const StateScope&) = delete;
     StateScope& operator=(const StateScope&) = delete;
@@ -99,7 +102,8 @@ TField& TDataSet::AddField(const TFieldDef& def, TFieldKind kind)
 {
     if (Active())
         throw rtl::Exception(
-            QStringLiteral("No se pueden agregar campos al conjunto de datos %1 mientras está abierto").arg(FName));
+            QStringLiteral("No se pueden agregar campos al conjunto de datos %1 mientras está abierto")
+                .arg(FName));
     if (FindField(def.Name))
         throw rtl::Exception(QStringLiteral("El campo '%1' ya existe en %2").arg(def.Name, FName));
     auto field = std::make_unique<TField>(*this, def, kind);
@@ -120,7 +124,8 @@ void TDataSet::RefreshFieldNames()
 TField& TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
-        throw rtl::Exception(QStringLiteral("Índice de campo fuera de rango (%1) en %2").arg(index).arg(FName));
+        throw rtl::Exception(
+            QStringLiteral("Índice de campo fuera de rango (%1) en %2").arg(index).arg(FName));
     return *FFields[static_cast<std::size_t>(index)];
 }
 
@@ -169,7 +174,8 @@ void TDataSet::CreateFields(const TFieldDefs& columns, std::vector<int>& columnO
             continue;
         const int column = columnNamed(field.FieldName());
         if (column < 0)
-            throw rtl::Exception(QStringLiteral("No se encontró el campo '%1' en %2").arg(field.FieldName(), FName));
+            throw rtl::Exception(
+                QStringLiteral("No se encontró el campo '%1' en %2").arg(field.FieldName(), FName));
         used[static_cast<std::size_t>(column)] = true;
         columnOfField[static_cast<std::size_t>(i)] = column;
     }
@@ -213,8 +219,10 @@ void TDataSet::Open()
                 const TFieldDef& def = FFields[i]->Def();
                 const TFieldDef& source = packet.Fields[static_cast<std::size_t>(column)];
                 rtl::Variant& value = row[static_cast<std::size_t>(column)];
-                const bool sameKind = def.DataType == source.DataType && (def.Size == 0 || def.Size >= source.Size);
-                record->Values[i] = sameKind ? std::move(value) : CoerceToFieldType(value, def.DataType, def.Size);
+                const bool sameKind =
+                    def.DataType == source.DataType && (def.Size == 0 || def.Size >= source.Size);
+                record->Values[i] =
+                    sameKind ? std::move(value) : CoerceToFieldType(value, def.DataType, def.Size);
             }
             FById.emplace(record->Id, record.get());
             FRecords.push_back(std::move(record));
@@ -258,6 +266,8 @@ void TDataSet::Close()
 
 void TDataSet::ClearRecords()
 {
+    FViewPending = false;
+    FPendingCurrent = nullptr;
     FView.clear();
     ForgetViewPositions();
     FById.clear();
@@ -284,7 +294,8 @@ void TDataSet::ForgetViewPositions()
 void TDataSet::CheckActive() const
 {
     if (!Active())
-        throw rtl::Exception(QStringLiteral("No se puede realizar esta operación: %1 está cerrado").arg(FName));
+        throw rtl::Exception(
+            QStringLiteral("No se puede realizar esta operación: %1 está cerrado").arg(FName));
 }
 
 void TDataSet::CheckBrowseMode()
@@ -296,6 +307,7 @@ void TDataSet::CheckBrowseMode()
 
 TDataSet::Record* TDataSet::Current() const
 {
+    EnsureView();
     return FCursor >= 0 && FCursor < RecordCount() ? FView[static_cast<std::size_t>(FCursor)] : nullptr;
 }
 
@@ -331,6 +343,7 @@ void TDataSet::Last()
 int TDataSet::MoveBy(int distance)
 {
     CheckBrowseMode();
+    EnsureView();
     Fire(BeforeScroll);
     if ((distance > 0 && FEof) || (distance < 0 && FBof) || distance == 0)
         return 0;
@@ -393,6 +406,7 @@ void TDataSet::GotoBookmark(TBookmark bookmark)
 
 int TDataSet::PositionOf(const Record* record) const
 {
+    EnsureView();
     if (FViewPositions.empty() && !FView.empty())
         for (std::size_t i = 0; i < FView.size(); ++i)
             FViewPositions.emplace(FView[i], static_cast<int>(i));
@@ -401,7 +415,7 @@ int TDataSet::PositionOf(const Record* record) const
 }
 
 const std::vector<TDataSet::Record*>& TDataSet::Matching(const std::vector<int>& fieldIndexes,
-                                                          const TRecordValues& values) const
+                                                         const TRecordValues& values) const
 {
     static const std::vector<Record*> none;
     auto& index = FIndexes[IndexKey(fieldIndexes)];
@@ -444,7 +458,8 @@ int TDataSet::FindPosition(const std::vector<int>& fieldIndexes, const TRecordVa
     return best;
 }
 
-const TRecordValues* TDataSet::FindRecord(const std::vector<int>& fieldIndexes, const TRecordValues& values) const
+const TRecordValues* TDataSet::FindRecord(const std::vector<int>& fieldIndexes,
+                                          const TRecordValues& values) const
 {
     const int position = FindPosition(fieldIndexes, values);
     return position < 0 ? nullptr : &FView[static_cast<std::size_t>(position)]->Values;
@@ -454,7 +469,8 @@ bool TDataSet::Locate(const QString& keyFields, const rtl::Variant& keyValues, T
 {
     CheckBrowseMode();
     const std::vector<int> fields = FieldIndexes(keyFields);
-    TRecordValues keys = fields.size() == 1 || !keyValues.IsArray() ? TRecordValues{keyValues} : keyValues.Elements();
+    TRecordValues keys =
+        fields.size() == 1 || !keyValues.IsArray() ? TRecordValues{keyValues} : keyValues.Elements();
     Fire(BeforeScroll);
     if (keys.size() != fields.size())
         return false;
@@ -522,10 +538,20 @@ void TDataSet::SetFiltered(bool value)
 
 void TDataSet::ApplyFilter(std::unique_ptr<TFilterExpression> filter)
 {
-    const Record* before = Current();
+    Record* before = FViewPending ? FPendingCurrent : Current();
     FFilter = std::move(filter);
-    RebuildView();
-    const int kept = before ? PositionOf(before) : -1;
+    // Nothing moves while the current record stays visible, so the view can wait until it is read; a
+    // filter handler must see the records when the filter changes, so with one the view is built now.
+    if (before && !OnFilterRecord && Accepts(*before)) {
+        FViewPending = true;
+        FPendingCurrent = before;
+        ForgetViewPositions();
+        CalculateFields(*before);
+        FEof = false;
+        DataEvent(nullptr);
+        return;
+    }
+    const int kept = RebuildView(before);
     SetCursor(kept >= 0 ? kept : (IsEmpty() ? -1 : 0));
     FBof = FCursor <= 0;
     FEof = IsEmpty();
@@ -581,8 +607,10 @@ std::vector<TDataSet::Record*> TDataSet::Candidates() const
     return all;
 }
 
-void TDataSet::RebuildView()
+int TDataSet::RebuildView(const Record* tracked)
 {
+    FViewPending = false;
+    FPendingCurrent = nullptr;
     FView.clear();
     ForgetViewPositions();
     for (Record* record : Candidates())
@@ -591,6 +619,25 @@ void TDataSet::RebuildView()
     if (!FOrder.empty())
         std::stable_sort(FView.begin(), FView.end(),
                          [this](const Record* a, const Record* b) { return Precedes(*a, *b); });
+    if (!tracked)
+        return -1;
+    const auto found = std::find(FView.begin(), FView.end(), tracked);
+    return found == FView.end() ? -1 : static_cast<int>(found - FView.begin());
+}
+
+void TDataSet::EnsureView() const
+{
+    // The view is part of the dataset's observable state, rebuilt here on its first read.
+    if (FViewPending)
+        const_cast<TDataSet*>(this)->RebuildPendingView();
+}
+
+void TDataSet::RebuildPendingView()
+{
+    const Record* current = FPendingCurrent;
+    FCursor = RebuildView(current);
+    FBof = FCursor <= 0;
+    FEof = FView.empty();
 }
 
 bool TDataSet::Precedes(const Record& a, const Record& b) const
@@ -621,8 +668,8 @@ void TDataSet::SetOrderFieldNames(const QString& names)
     FOrder = FieldIndexes(names);
     FOrderNames = names;
     const Record* before = Current();
-    RebuildView();
-    SetCursor(before ? PositionOf(before) : (IsEmpty() ? -1 : 0));
+    const int kept = RebuildView(before);
+    SetCursor(before ? kept : (IsEmpty() ? -1 : 0));
     DataEvent(nullptr);
 }
 
@@ -648,6 +695,7 @@ void TDataSet::InsertInView(Record* record, int preferredPosition)
 void TDataSet::BeginInsert(bool append)
 {
     CheckBrowseMode();
+    EnsureView();
     Fire(BeforeScroll);
     FEditBuffer.assign(FFields.size(), rtl::Variant::Null());
     FInsertPosition = append || FCursor < 0 ? RecordCount() : FCursor;
@@ -686,6 +734,7 @@ void TDataSet::Post()
     if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
         throw rtl::Exception(QStringLiteral("%1 no está en modo de edición o inserción").arg(FName));
     Fire(BeforePost);
+    EnsureView();
     const bool inserting = FState == TDataSetState::dsInsert;
     const int position = inserting ? FInsertPosition : FCursor;
     Record* record = nullptr;
@@ -775,7 +824,8 @@ void TDataSet::CalculateFields(Record& record)
 void TDataSet::ResolveLookups(Record& record)
 {
     for (const auto& field : FFields) {
-        if (field->FieldKind() != TFieldKind::fkLookup || !field->LookupDataSet || !field->LookupDataSet->Active())
+        if (field->FieldKind() != TFieldKind::fkLookup || !field->LookupDataSet ||
+            !field->LookupDataSet->Active())
             continue;
         const TDataSet& lookup = *field->LookupDataSet;
         TRecordValues keys;
@@ -786,10 +836,11 @@ void TDataSet::ResolveLookups(Record& record)
         }
         if (hasNull)
             continue;
-        if (const TRecordValues* found = lookup.FindRecord(lookup.FieldIndexes(field->LookupKeyFields), keys)) {
+        if (const TRecordValues* found =
+                lookup.FindRecord(lookup.FieldIndexes(field->LookupKeyFields), keys)) {
             const int result = lookup.FieldByName(field->LookupResultField).FIndex;
-            record.Values[static_cast<std::size_t>(field->FIndex)] =
-                CoerceToFieldType((*found)[static_cast<std::size_t>(result)], field->DataType(), field->Size());
+            record.Values[static_cast<std::size_t>(field->FIndex)] = CoerceToFieldType(
+                (*found)[static_cast<std::size_t>(result)], field->DataType(), field->Size());
         }
     }
 }

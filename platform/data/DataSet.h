@@ -5,7 +5,6 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,11 +71,27 @@ public:
     void Prior() { MoveBy(-1); }
     // Moves up to distance records and answers how many it moved.
     int MoveBy(int distance);
-    bool Eof() const { return FEof; }
-    bool Bof() const { return FBof; }
-    bool IsEmpty() const { return FView.empty(); }
+    bool Eof() const
+    {
+        EnsureView();
+        return FEof;
+    }
+    bool Bof() const
+    {
+        EnsureView();
+        return FBof;
+    }
+    bool IsEmpty() const
+    {
+        EnsureView();
+        return FView.empty();
+    }
     // Number of visible records, and the 1-based position of the current one (0 when there is none).
-    int RecordCount() const { return static_cast<int>(FView.size()); }
+    int RecordCount() const
+    {
+        EnsureView();
+        return static_cast<int>(FView.size());
+    }
     int RecNo() const;
     void SetRecNo(int value);
 
@@ -147,9 +162,16 @@ private:
     void CheckBrowseMode();
     void CreateFields(const TFieldDefs& columns, std::vector<int>& columnOfField);
     void DestroyDynamicFields();
-    void RebuildView();
+    // Rebuilds the visible records; answers the position of the tracked record in them, -1 when it is
+    // not visible.
+    int RebuildView(const Record* tracked = nullptr);
+    // A filter change that keeps the current record visible leaves the view to be rebuilt when it is next
+    // read, so that a series of filter changes over many records costs only the view that is read.
+    void EnsureView() const;
+    void RebuildPendingView();
     std::vector<Record*> Candidates() const;
-    const std::vector<Record*>& Matching(const std::vector<int>& fieldIndexes, const TRecordValues& values) const;
+    const std::vector<Record*>& Matching(const std::vector<int>& fieldIndexes,
+                                         const TRecordValues& values) const;
     int FindPosition(const std::vector<int>& fieldIndexes, const TRecordValues& values) const;
     int PositionOf(const Record* record) const;
     bool Accepts(Record& record);
@@ -184,9 +206,11 @@ private:
     int FCursor = -1;
     bool FBof = true;
     bool FEof = true;
+    bool FViewPending = false;         // FView, FCursor and FBof wait for RebuildPendingView
+    Record* FPendingCurrent = nullptr; // the current record while the view waits
 
-    TRecordValues FEditBuffer;     // the record being edited or inserted
-    int FInsertPosition = -1;      // where an inserted record goes in the view
+    TRecordValues FEditBuffer;      // the record being edited or inserted
+    int FInsertPosition = -1;       // where an inserted record goes in the view
     Record* FCalculating = nullptr; // the record being calculated or judged by OnFilterRecord
 
     QString FFilterText;

@@ -5,10 +5,10 @@
 #include "platform/rtl/FormatSettings.h"
 #include "testing/QtPrinters.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace data {
 namespace {
@@ -88,12 +88,18 @@ TEST(DataSetEvents, FireWhereThePlatformFiresThem)
     const Case cases[] = {
         {"first on the first row", [](TClientDataSet& s) { s.First(); }, {"BeforeScroll", "AfterScroll"}},
         {"next", [](TClientDataSet& s) { s.Next(); }, {"BeforeScroll", "AfterScroll"}},
-        {"next at the end", [](TClientDataSet& s) { s.Last(); s.Next(); },
+        {"next at the end",
+         [](TClientDataSet& s) {
+             s.Last();
+             s.Next();
+         },
          {"BeforeScroll", "AfterScroll", "BeforeScroll"}},
         {"prior at the start", [](TClientDataSet& s) { s.Prior(); }, {"BeforeScroll"}},
-        {"locate found", [](TClientDataSet& s) { s.Locate(QStringLiteral("NOM_EMPL"), QStringLiteral("Beto")); },
+        {"locate found",
+         [](TClientDataSet& s) { s.Locate(QStringLiteral("NOM_EMPL"), QStringLiteral("Beto")); },
          {"BeforeScroll", "AfterScroll"}},
-        {"locate missed", [](TClientDataSet& s) { s.Locate(QStringLiteral("NOM_EMPL"), QStringLiteral("Zoe")); },
+        {"locate missed",
+         [](TClientDataSet& s) { s.Locate(QStringLiteral("NOM_EMPL"), QStringLiteral("Zoe")); },
          {"BeforeScroll"}},
         {"filter that moves the cursor",
          [](TClientDataSet& s) {
@@ -107,7 +113,8 @@ TEST(DataSetEvents, FireWhereThePlatformFiresThem)
              s.SetFiltered(true);
          },
          {}},
-        {"append and post", [](TClientDataSet& s) {
+        {"append and post",
+         [](TClientDataSet& s) {
              s.Append();
              s.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(40);
              s.Post();
@@ -115,7 +122,8 @@ TEST(DataSetEvents, FireWhereThePlatformFiresThem)
          {"BeforeScroll", "OnNewRecord", "AfterScroll", "BeforePost", "AfterPost"}},
         {"delete", [](TClientDataSet& s) { s.Delete(); }, {"BeforeScroll", "AfterScroll"}},
         {"close", [](TClientDataSet& s) { s.Close(); }, {"BeforeClose", "AfterClose"}},
-        {"open from a packet", [](TClientDataSet& s) { s.SetXMLData(s.XMLData()); },
+        {"open from a packet",
+         [](TClientDataSet& s) { s.SetXMLData(s.XMLData()); },
          {"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}},
     };
     for (const auto& c : cases) {
@@ -211,14 +219,15 @@ TEST(DataSetLocate, KeysOptionsAndMisses)
         QString found; // empty: not found, the cursor stays
     };
     const Case cases[] = {
-        {"float and text key", QStringLiteral("cod_empl;nro_cont"), Variant::ArrayOf({std::int16_t{10}, QStringLiteral("B")}), 0,
-         u"10-B"_qs},
+        {"float and text key", QStringLiteral("cod_empl;nro_cont"),
+         Variant::ArrayOf({std::int16_t{10}, QStringLiteral("B")}), 0, u"10-B"_qs},
         {"first of several matches", QStringLiteral("COD_EMPL"), 30.0, 0, u"30-B"_qs},
         {"case differs", QStringLiteral("NOM_EMPL"), QStringLiteral("beto"), 0, {}},
-        {"case-insensitive", QStringLiteral("NOM_EMPL"), QStringLiteral("beto"), loCaseInsensitive, u"20-A"_qs},
+        {"case-insensitive", QStringLiteral("NOM_EMPL"), QStringLiteral("beto"), loCaseInsensitive,
+         u"20-A"_qs},
         {"partial key", QStringLiteral("NOM_EMPL"), QStringLiteral("Car"), loPartialKey, u"30-B"_qs},
-        {"partial and case-insensitive", QStringLiteral("NOM_EMPL"), QStringLiteral("an"), loPartialKey | loCaseInsensitive,
-         u"10-A"_qs},
+        {"partial and case-insensitive", QStringLiteral("NOM_EMPL"), QStringLiteral("an"),
+         loPartialKey | loCaseInsensitive, u"10-A"_qs},
         {"null key", QStringLiteral("VAL_ACUM"), Variant::Null(), 0, {}},
         {"numeric text against a float", QStringLiteral("COD_EMPL"), QStringLiteral("20"), 0, u"20-A"_qs},
     };
@@ -256,6 +265,67 @@ TEST(DataSetFilter, PerContractFilterFromTheIndexMatchesAFullScan)
     set.SetFilter(QStringLiteral("COD_EMPL = 10 AND NRO_CONT = 'C'"));
     set.SetFiltered(true);
     EXPECT_EQ(set.RecordCount(), 1);
+}
+
+// A filter change that keeps the current record visible moves nothing: the record keeps the cursor at
+// its place in the new view, whatever is read or done next.
+TEST(DataSetFilter, ACurrentRecordTheFilterKeepsStaysCurrentAtItsNewPlace)
+{
+    TClientDataSet set;
+    CreateStaff(set);
+    set.SetIndexFieldNames(QStringLiteral("COD_EMPL;NRO_CONT")); // 10-A 10-B 20-A 30-A 30-B
+    ASSERT_TRUE(set.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), Variant::ArrayOf({20, QStringLiteral("A")})));
+    int scrolls = 0;
+    set.AfterScroll = [&](TDataSet&) { ++scrolls; };
+
+    struct TStep {
+        const char* Name;
+        std::function<void(TDataSet&)> Change;
+        const char* Current;
+        int RecNo, Count;
+        bool Bof, Scrolled;
+    };
+    const std::vector<TStep> steps{
+        {"kept by a new filter",
+         [](TDataSet& d) {
+             d.SetFilter(QStringLiteral("COD_EMPL >= 20"));
+             d.SetFiltered(true);
+         },
+         "20-A", 1, 3, true, false},
+        {"kept when the filter goes", [](TDataSet& d) { d.SetFiltered(false); }, "20-A", 3, 5, false, false},
+        {"kept through two changes read once",
+         [](TDataSet& d) {
+             d.SetFiltered(true);
+             d.SetFilter(QStringLiteral("NRO_CONT = 'A'"));
+         },
+         "20-A", 2, 3, false, false},
+        {"dropped: the first of the new view",
+         [](TDataSet& d) { d.SetFilter(QStringLiteral("COD_EMPL = 30")); }, "30-A", 1, 2, true, true},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        scrolls = 0;
+        step.Change(set);
+        EXPECT_EQ(scrolls > 0, step.Scrolled);
+        EXPECT_EQ(Key(set), QString::fromLatin1(step.Current));
+        EXPECT_EQ(set.RecNo(), step.RecNo);
+        EXPECT_EQ(set.RecordCount(), step.Count);
+        EXPECT_EQ(set.Bof(), step.Bof);
+        EXPECT_FALSE(set.Eof());
+    }
+
+    // Editing right after a change that kept the record works on that record.
+    set.SetFilter(QStringLiteral("COD_EMPL >= 30"));
+    set.Edit();
+    set.FieldByName(QStringLiteral("NOM_EMPL")).SetAsString(QStringLiteral("Carla M."));
+    set.Post();
+    set.SetFiltered(false);
+    EXPECT_EQ(Key(set), QStringLiteral("30-A"));
+    EXPECT_EQ(set.FieldByName(QStringLiteral("NOM_EMPL")).AsString(), QStringLiteral("Carla M."));
+    set.SetFilter(QStringLiteral("COD_EMPL = 30"));
+    set.SetFiltered(true);
+    set.Delete();
+    EXPECT_EQ(Keys(set), QStringList{QStringLiteral("30-B")});
 }
 
 TEST(DataSetFilter, OnFilterRecordSeesTheJudgedRecordAndPostsThatFailHide)
@@ -316,7 +386,8 @@ TEST(DataSetFields, CalculatedAndLookupFields)
     TClientDataSet set(QStringLiteral("Emple"));
     set.AddField({QStringLiteral("COD_EMPL"), TFieldType::ftFloat});
     set.AddField({QStringLiteral("COD_CARG"), TFieldType::ftString, 6});
-    TField& job = set.AddField({QStringLiteral("DtfNombCargo"), TFieldType::ftString, 10}, TFieldKind::fkLookup);
+    TField& job =
+        set.AddField({QStringLiteral("DtfNombCargo"), TFieldType::ftString, 10}, TFieldKind::fkLookup);
     job.LookupDataSet = &names;
     job.KeyFields = QStringLiteral("cod_carg");
     job.LookupKeyFields = QStringLiteral("COD_CARG");
@@ -326,7 +397,8 @@ TEST(DataSetFields, CalculatedAndLookupFields)
     set.OnCalcFields = [&](TDataSet& s) {
         ++calculations;
         EXPECT_EQ(s.State(), TDataSetState::dsCalcFields);
-        s.FieldByName(QStringLiteral("DtfDoble")).SetAsFloat(s.FieldByName(QStringLiteral("COD_EMPL")).AsFloat() * 2);
+        s.FieldByName(QStringLiteral("DtfDoble"))
+            .SetAsFloat(s.FieldByName(QStringLiteral("COD_EMPL")).AsFloat() * 2);
         if (s.FieldByName(QStringLiteral("COD_EMPL")).AsInteger() == 3)
             s.FieldByName(QStringLiteral("DtfNombCargo")).SetAsString(QStringLiteral("Otro"));
     };
@@ -345,7 +417,8 @@ TEST(DataSetFields, CalculatedAndLookupFields)
     set.Next();
     EXPECT_EQ(job.AsString(), QStringLiteral("Otro")) << "the calculation overwrites the lookup";
     EXPECT_GT(calculations, 0);
-    EXPECT_THROW(twice.SetAsFloat(1), rtl::Exception) << "calculated fields are written only while calculating";
+    EXPECT_THROW(twice.SetAsFloat(1), rtl::Exception)
+        << "calculated fields are written only while calculating";
 
     names.Close();
     set.First();
@@ -372,7 +445,8 @@ TEST(DataSetFields, PersistentFieldsTakeTheirColumnsAndConvert)
     set.SetXMLData(source.XMLData());
     EXPECT_EQ(code.Value().Type(), rtl::VarType::Double);
     EXPECT_EQ(name.AsString(), QStringLiteral("Nombre"));
-    ASSERT_NE(set.FindField(QStringLiteral("EXTRA")), nullptr) << "columns without a persistent field still read";
+    ASSERT_NE(set.FindField(QStringLiteral("EXTRA")), nullptr)
+        << "columns without a persistent field still read";
     EXPECT_EQ(set.FieldCount(), 3);
     set.Close();
     EXPECT_EQ(set.FieldCount(), 2) << "fields made at open are dropped at close";
@@ -409,7 +483,9 @@ TEST(DataSetFields, TextsOfTypedFields)
     EXPECT_EQ(set.Fields(2).AsString(), QStringLiteral("29/02/2024 12:00:00"));
     EXPECT_EQ(set.Fields(3).DisplayText(), QString());
     EXPECT_EQ(set.Fields(3).AsInteger(), 0);
-    set.Fields(3).OnGetText = [](TField& f, QString& text, bool) { text = f.IsNull() ? QStringLiteral("-") : f.AsString(); };
+    set.Fields(3).OnGetText = [](TField& f, QString& text, bool) {
+        text = f.IsNull() ? QStringLiteral("-") : f.AsString();
+    };
     EXPECT_EQ(set.Fields(3).DisplayText(), QStringLiteral("-"));
 }
 
@@ -431,7 +507,8 @@ TEST(DataSetEditing, WritesNeedEditModeAndAClosedDatasetRefusesWork)
     set.Next(); // leaving the record posts it
     set.First();
     EXPECT_EQ(set.FieldByName(QStringLiteral("NOM_EMPL")).AsString(), QStringLiteral("Nueva"));
-    EXPECT_THROW(set.FieldByName(QStringLiteral("COD_EMPL")).SetAsString(QStringLiteral("abc")), rtl::Exception);
+    EXPECT_THROW(set.FieldByName(QStringLiteral("COD_EMPL")).SetAsString(QStringLiteral("abc")),
+                 rtl::Exception);
 }
 
 TEST(DataSource, IsToldOfChangesOnceWhileControlsAreDisabled)
