@@ -5,6 +5,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/NumberFormat.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/engine_fixture.h"
 #include "testing/QtPrinters.h"
@@ -267,6 +268,69 @@ TEST_F(DriverTest, TheLinesDateColumnFollowsTheCompanysVariable)
                                variable->FieldByName(QStringLiteral("VAL_VARI")).AsString().trimmed() == u"S";
     EXPECT_EQ(Engine().gStSelvanorte273, porFechaFinal ? QStringLiteral("S") : QStringLiteral("N"));
     EXPECT_EQ(Engine().gStCampoFec, porFechaFinal ? QStringLiteral("FEC_FINA") : QStringLiteral("FEC_ACUM"));
+}
+
+// Company 7 holds an employee with two contracts due, one of them settled again three times: each
+// contract gets its own record, and each re-settlement number nets only its own lines.
+TEST_F(DriverTest, EachContractOfAPersonAndEachReSettlementNetsItsOwnLines)
+{
+    const auto person = OpenText(QStringLiteral(
+        "SELECT COD_EMPL FROM (SELECT COD_EMPL, NRO_CONT FROM NM_PRENO WHERE COD_EMPR = 7 AND TIP_NOMI = 'D' "
+        "UNION SELECT COD_EMPL, NRO_CONT FROM NM_ACUMU WHERE COD_EMPR = 7 AND TIP_NOMI = 'D') "
+        "GROUP BY COD_EMPL HAVING COUNT(*) > 1"));
+    ASSERT_FALSE(person->IsEmpty()) << "the demo world has a person with two contracts due";
+    const double employee = person->Fields(0).AsFloat();
+    const auto contracts = OpenText(
+        QStringLiteral("SELECT NRO_CONT FROM NM_CONTR WHERE COD_EMPR = 7 AND COD_EMPL = :E ORDER BY NRO_CONT"),
+        {employee});
+    ASSERT_EQ(contracts->RecordCount(), 2);
+
+    for (const int number : {-1, 1, 3}) {
+        SCOPED_TRACE(testing::Message() << "re-settlement " << number);
+        NuevaCorrida();
+        Preparar(Definitiva, FormatoA, ConAnticipos, true);
+        Engine().gSmNroReli = static_cast<std::int16_t>(number);
+        Engine().PrepararQuerys();
+        Engine().PrepararEmpresa();
+        Engine().PrepararDefinitiva();
+        // The run's lines of a contract: earned minus deducted, pending or accumulated, of the run's
+        // re-settlement (none: the lines of no re-settlement), plus the news of the company's news concept.
+        const QString marca =
+            number < 1 ? QStringLiteral("(A.OBS_ERVA IS NULL OR A.OBS_ERVA = '' OR A.OBS_ERVA NOT LIKE "
+                                        "'%RELIQUIDACION DEFINITIVA %')")
+                       : QStringLiteral("A.OBS_ERVA LIKE '%RELIQUIDACION DEFINITIVA 0%1%'").arg(number);
+        const QString lineas =
+            QStringLiteral("SELECT CASE B.TIP_CONC WHEN 'I' THEN A.VAL_ACUM ELSE -A.VAL_ACUM END AS V FROM %1 A, "
+                           "NM_CONCE B WHERE A.COD_EMPR = 7 AND B.COD_EMPR = 7 AND B.COD_CONC = A.COD_CONC AND "
+                           "B.TIP_CONC IN ('I', 'E') AND A.TIP_NOMI = 'D' AND A.COD_EMPL = :E%2 AND A.NRO_CONT = "
+                           ":C%2 AND A.FEC_ACUM BETWEEN :I%2 AND :F%2 AND (A.IND_PRO8 IS NULL OR A.IND_PRO8 = "
+                           "'N') AND ") + marca;
+        for (contracts->First(); !contracts->Eof(); contracts->Next()) {
+            const QString contract = contracts->Fields(0).AsString();
+            SCOPED_TRACE(contract.toStdString());
+            const TRepLiqDefinitiva* record =
+                Engine().gDcRegLiqDefinitiva->Find(ClaveRegistro(employee, contract));
+            const rtl::Variant inicio = rtl::Variant::FromDate(Engine().gDtFecInic);
+            const rtl::Variant fin = rtl::Variant::FromDate(Engine().gDtFecFina);
+            const auto neto = OpenText(
+                QStringLiteral("SELECT COALESCE(SUM(V), 0) FROM (") +
+                    lineas.arg(QStringLiteral("NM_PRENO"), QString()) + QStringLiteral(" UNION ALL ") +
+                    lineas.arg(QStringLiteral("NM_ACUMU"), QStringLiteral("2")) +
+                    QStringLiteral(" UNION ALL SELECT N.VAL_CUOT FROM NM_NOVED N, NM_PARCO P WHERE N.COD_EMPR = 7 "
+                                   "AND P.COD_EMPR = 7 AND N.COD_CONC = P.COD_CSCG AND N.COD_EMPL = :E3 AND "
+                                   "N.NRO_CONT = :C3)"),
+                {employee, contract, inicio, fin, employee, contract, inicio, fin, employee, contract});
+            const double esperado = neto->Fields(0).AsFloat();
+            if (esperado == 0 && number >= 1) {
+                // A contract that was not settled again has nothing of this re-settlement.
+                EXPECT_EQ(record, nullptr);
+                continue;
+            }
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->Finallide.NetoAPag,
+                      rtl::FloatToStrF(esperado, rtl::TFloatFormat::ffCurrency, 12, 2, rtl::FormatSettings()));
+        }
+    }
 }
 
 TEST_F(DriverTest, WithoutPdfFilesTheDocumentGoesToThePreview)
