@@ -27,6 +27,19 @@
 
 namespace catalog {
 
+const QString& OrganisationNodeSql()
+{
+    static const QString sql = QStringLiteral(
+        "SELECT a.NOM_NIVE, b.RMT_ANIV, b.RMT_ANTE, b.NUM_NIVE "
+        "FROM GN_ANIVE b, GN_NIVEL a "
+        "WHERE a.COD_EMPR = b.COD_EMPR AND a.COD_ARBO = b.COD_ARBO AND a.IDE_ARBO = b.IDE_ARBO "
+        "AND a.COD_NIVE = b.COD_NIVE AND a.NUM_NIVE = b.NUM_NIVE AND a.IDE_NIVE = b.IDE_NIVE "
+        "AND b.COD_EMPR = :P_COD_EMPR AND b.COD_ARBO = :P_COD_ARBO AND b.IDE_ARBO = :P_IDE_ARBO "
+        "AND b.RMT_ANIV = :P_RMT_ANIV "
+        "ORDER BY b.RMT_ANIV, b.RMT_ANTE");
+    return sql;
+}
+
 QString OrganisationUnitName(std::int32_t startNode, int levelSought,
                              const std::function<TOrganisationNode(std::int32_t node)>& openNode)
 {
@@ -50,16 +63,6 @@ QString OrganisationUnitName(std::int32_t startNode, int levelSought,
 namespace {
 
 using rtl::Variant;
-
-// One node of an organisation tree with its level's name.
-const QString OrganisationNodeSql =
-    QStringLiteral("SELECT a.NOM_NIVE, b.RMT_ANIV, b.RMT_ANTE, b.NUM_NIVE "
-                   "FROM GN_ANIVE b, GN_NIVEL a "
-                   "WHERE a.COD_EMPR = b.COD_EMPR AND a.COD_ARBO = b.COD_ARBO AND a.IDE_ARBO = b.IDE_ARBO "
-                   "AND a.COD_NIVE = b.COD_NIVE AND a.NUM_NIVE = b.NUM_NIVE AND a.IDE_NIVE = b.IDE_NIVE "
-                   "AND b.COD_EMPR = :P_COD_EMPR AND b.COD_ARBO = :P_COD_ARBO AND b.IDE_ARBO = :P_IDE_ARBO "
-                   "AND b.RMT_ANIV = :P_RMT_ANIV "
-                   "ORDER BY b.RMT_ANIV, b.RMT_ANTE");
 
 // A key value as a lookup parameter takes it; a blank text or a value of any other kind is given as "0"
 // and marks the lookup as failed.
@@ -321,7 +324,7 @@ void TDtmNmFespo::getNombreDependencia(std::int16_t pCod_Empr, std::int32_t pCod
                                        std::int32_t pRmt_aniv, const QString& pIde_arbo)
 {
     Resultado = catalog::OrganisationUnitName(pRmt_aniv, FNivelBuscado, [&](std::int32_t node) {
-        OpenText(QryTmp, OrganisationNodeSql, {pCod_Empr, pCod_arbo, pIde_arbo, node});
+        OpenText(QryTmp, catalog::OrganisationNodeSql(), {pCod_Empr, pCod_arbo, pIde_arbo, node});
         if (QryTmp.IsEmpty())
             return catalog::TOrganisationNode{};
         return catalog::TOrganisationNode{TextOf(QryTmp, u"NOM_NIVE"),

@@ -11,12 +11,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -106,9 +104,9 @@ protected:
                 address = match.captured(1);
         }
         EXPECT_FALSE(address.isEmpty()) << output.toStdString();
-        return QStringList{QStringLiteral("--server"),   address,
-                           QStringLiteral("--user"),     QStringLiteral("ADMIN"),
-                           QStringLiteral("--company"),  QStringLiteral("1"),
+        return QStringList{QStringLiteral("--server"),        address,
+                           QStringLiteral("--user"),          QStringLiteral("ADMIN"),
+                           QStringLiteral("--company"),       QStringLiteral("1"),
                            QStringLiteral("--password-file"), Path(QStringLiteral("clave"))} +
                more;
     }
@@ -146,19 +144,18 @@ TEST_F(HostProgramTest, BatchModeDrivesTheFormOverItsOwnServer)
 }
 
 // The user's road to the documents, for the host's selection of employees: the payment date, the PDF box
-// and its folder, the accept button; the run ends with its message and one file per settled contract, opened by the identification
-// its name carries.
+// and its folder, the accept button; the run ends with its message and one file per settled contract, opened
+// by the identification its name carries.
 TEST_F(HostProgramTest, BatchModeRunsASettlementIntoPasswordProtectedFiles)
 {
     const QString folder = Path(QStringLiteral("pdf"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString script = Write(QStringLiteral("corrida.txt"),
-                                 QStringLiteral("fecha EdtFecCesan 30/06/2025\nmarcar chkPDF\n"
-                                                "ruta %1\npulsar btnPDF\npulsar btnEnviaCorreo\n")
-                                     .arg(folder));
-    const THostRun run =
-        Run(OwnServer({QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"), QStringLiteral("--batch"),
-                       script}));
+    const QString script =
+        Write(QStringLiteral("corrida.txt"), QStringLiteral("fecha EdtFecCesan 30/06/2025\nmarcar chkPDF\n"
+                                                            "ruta %1\npulsar btnPDF\npulsar btnEnviaCorreo\n")
+                                                 .arg(folder));
+    const THostRun run = Run(OwnServer(
+        {QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"), QStringLiteral("--batch"), script}));
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
     EXPECT_TRUE(run.Out.contains(QStringLiteral("Proceso terminado Exitosamente Tiempo de Ejecución: ")))
         << run.Out.toStdString();
@@ -170,11 +167,12 @@ TEST_F(HostProgramTest, BatchModeRunsASettlementIntoPasswordProtectedFiles)
         ASSERT_TRUE(file.startsWith(prefix));
         const QString identification = file.mid(prefix.size()).section(u'_', 0, 0);
         QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"),
-                        {QStringLiteral("-upw"), identification, QDir(folder).filePath(file), QStringLiteral("-")});
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-upw"), identification,
+                                                      QDir(folder).filePath(file), QStringLiteral("-")});
         ASSERT_TRUE(pdftotext.waitForFinished(Timeout));
         EXPECT_EQ(pdftotext.exitCode(), 0);
-        EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput()).contains(QStringLiteral("LIQUIDACIÓN")));
+        EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput())
+                        .contains(QStringLiteral("Liquidación Final del Contrato de Trabajo")));
     }
 }
 
@@ -189,8 +187,8 @@ TEST_F(HostProgramTest, BatchModeDrivesTheFormOverAServerProcess)
 
 TEST_F(HostProgramTest, WindowModeClosesCleanlyOnASignal)
 {
-    const std::vector<std::pair<int, QStringList>> cases{{SIGTERM, OwnServer({})}, {SIGINT, OwnServer({})},
-                                                         {SIGTERM, ServerProcess({})}};
+    const std::vector<std::pair<int, QStringList>> cases{
+        {SIGTERM, OwnServer({})}, {SIGINT, OwnServer({})}, {SIGTERM, ServerProcess({})}};
     for (const auto& [signal, arguments] : cases) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         QProcess host;

@@ -44,7 +44,10 @@ std::vector<TFieldDef> EmpleadoLocal()
             Texto(u"APE_EMPL", 25)};
 }
 
-// Script functions the layouts declare through the engine, exactly as declared.
+// Script functions the layouts declare through the engine, exactly as declared; in a namespace of their
+// own, since the engine's members of the same names would hide them.
+namespace declaracion {
+
 const QString NombreEstadoCargo =
     QStringLiteral("function  NombreEstadoCargo(const pStCodigoEstadoCargo:String):String;");
 const QString NombreCcost = QStringLiteral("function  NombreCcost(pSmCodCcos: Smallint): String;");
@@ -75,6 +78,8 @@ const QString AbrirNmPrima = QStringLiteral("function AbrirNmPrima : Boolean;");
 const QString AbrirCdsResumen = QStringLiteral("function AbrirCdsResumen : Boolean;");
 const QString CalculateDeven2 = QStringLiteral("function CalculateDeven2 : Boolean;");
 const QString AbrirOtros = QStringLiteral("function AbrirOtros: Boolean;");
+
+} // namespace declaracion
 
 } // namespace
 
@@ -130,6 +135,23 @@ TDtmNmReporte::TDtmNmReporte()
             if (report->Layout().DataSets.contains(wrapper->UserName()))
                 report->AddDataSet(*wrapper);
     }
+
+    // Format A reads the engine's own rows, and asks the engine for its values and functions; the
+    // employee rows' events serve every layout that reads EMPLE.
+    frxDBBases.SetDataSet(&cDsBases);
+    frxDBTotCesan.SetDataSet(&CdsTotCesan);
+    frxDBVacacEcu.SetDataSet(&CdsVacacEcu);
+    frxDBBasesEcua.SetDataSet(&CdsBasesEcua);
+    frxReport.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxReportGetValue(name, value);
+    };
+    frxReport.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
+                                      rtl::Variant& result) {
+        return frxReportUserFunction(name, arguments, result);
+    };
+    fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
+    fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };
+    fDtsEmpleado.OnNext = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoNext(sender); };
 }
 
 std::vector<std::pair<QString, reporting::TReport*>> TDtmNmReporte::Reportes()
@@ -151,28 +173,31 @@ std::vector<reporting::TReportDataSet*> TDtmNmReporte::ReportDataSets()
             &frxQryGnTexpr,   &frxQryRegLiqu,   &frxQrySumCesanParc, &frxBasesCes,     &frxDBFondos,
             &frxPrenoIngYEgr, &frxDBConcParco1, &frxDBConcParco2,    &frxDBConcParco3, &frxDBOtrasDeduc,
             &frxDBOtrasDeven, &frxDBBasesPeru,  &frxDBAfpPeru,       &frxDtsNmClide,   &FDBNmParco,
-            &frxNmBaseSik,    &frxQNmBasePri,   &frxNmBasesTarvo,    &frxDBNmDangp,    &frxDBNmDanpe};
+            &frxNmBaseSik,    &frxQNmBasePri,   &frxNmBasesTarvo,    &frxDBNmDangp,    &frxDBNmDanpe,
+            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,      &frxDBBasesEcua};
 }
 
 void TDtmNmReporte::DataModuleCreate()
 {
     gBoImprimirConcep = false;
+    namespace f = declaracion;
     // Each layout's functions in the order it declares them; the prose layout declares none.
     const std::vector<std::pair<reporting::TReport*, std::vector<QString>>> declarations{
         {&frxRptCesantias,
-         {NombreEstadoCargo, NombreCcost, GetNombreDependencia, DiasTrabRptCesantias, NombreTercero, Year,
-          FloatToStrF, ManejaCesanCongeladas, AbrirQuerys}},
+         {f::NombreEstadoCargo, f::NombreCcost, f::GetNombreDependencia, f::DiasTrabRptCesantias,
+          f::NombreTercero, f::Year, f::FloatToStrF, f::ManejaCesanCongeladas, f::AbrirQuerys}},
         {&frxRptDefinitivaPe,
-         {NombreCcost, DiasTrabPeru, QryConcParcoIsEmpty, CalcularBasesPeru, IngresosNoAfectos, ValorEscritoP,
-          AportesContribuciones, AbrirVacaciones}},
+         {f::NombreCcost, f::DiasTrabPeru, f::QryConcParcoIsEmpty, f::CalcularBasesPeru, f::IngresosNoAfectos,
+          f::ValorEscritoP, f::AportesContribuciones, f::AbrirVacaciones}},
         {&frxReport,
-         {FloatToStrF, AbiriBasesLiqDefinitiva, ObtenerDevenlide, ObtenerDeduclide, AbrirVacaciones,
-          AbrirNmClide, AbrirNmPrima, AbrirOtros}},
-        {&frxReport1, {AbrirCdsResumen, ObtenerDevenlide, ObtenerDeduclide, AbrirOtros}},
+         {f::FloatToStrF, f::AbiriBasesLiqDefinitiva, f::ObtenerDevenlide, f::ObtenerDeduclide,
+          f::AbrirVacaciones, f::AbrirNmClide, f::AbrirNmPrima, f::AbrirOtros}},
+        {&frxReport1, {f::AbrirCdsResumen, f::ObtenerDevenlide, f::ObtenerDeduclide, f::AbrirOtros}},
         {&frxReport2,
-         {FloatToStrF, ObtenerDevenlide, ObtenerDeduclide, AbrirNmClide, CalculateDeven2, AbrirOtros}},
-        {&frxLiquDefinSN, {FloatToStrF}},
-        {&frxCesanPar, {FloatToStrF}},
+         {f::FloatToStrF, f::ObtenerDevenlide, f::ObtenerDeduclide, f::AbrirNmClide, f::CalculateDeven2,
+          f::AbrirOtros}},
+        {&frxLiquDefinSN, {f::FloatToStrF}},
+        {&frxCesanPar, {f::FloatToStrF}},
     };
     for (const auto& [report, functions] : declarations)
         for (const QString& function : functions)

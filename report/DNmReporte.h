@@ -109,6 +109,111 @@ public:
                                 rtl::TDateTime pDtFecha, std::int32_t pInConcepto);
     double ObtenerBaseDevengado();
 
+    // ---- Layout lookups and script functions (layout_lookups.cpp) -----------------------------------
+    // All of them read the current QryEmpleado row. The script functions below are called by the layouts
+    // as statements; their answer means nothing.
+    // cDsBases filtered to the current employee contract, on its first row.
+    bool AbiriBasesLiqDefinitiva();
+    // The settlement sequences of the contract, reopened only when the company shows them.
+    bool AbrirNmClide();
+    // The bonus and the vacation rows of the contract on the process date, reopened only when the
+    // employee contract or the date changed, on their first row.
+    bool AbrirNmPrima();
+    bool AbrirVacaciones();
+    // The fixed salary concepts of the contract's last salary record on or before its leaving date.
+    bool AbrirOtros();
+    // Cost centre, business unit, position, retirement reason, organisation level and document names;
+    // an empty text when nothing is found.
+    QString NombreCcost(std::int16_t pSmCodCcos);
+    QString ObtenerNombreCCosto();
+    QString ObtenerCcostoEmpleado();
+    QString ObtenerUnidadNegocio();
+    QString CargoRelacionado(const QString& pStCodCare);
+    QString ObtenerNombreCargo();
+    QString ObtenerMotivoRetiro();
+    QString ObtenerNombreNivel(std::int32_t pInNivel);
+    // The name of the unit at level NivelBuscado on the way up from the node (-1: the node itself); the
+    // node's own name when no unit on the way has that level.
+    QString getNombreDependencia(std::int16_t pCod_Empr, std::int32_t pCod_arbo, const QString& pIde_arbo,
+                                 std::int32_t pRmt_aniv);
+    QString ObtenerTipoContrato();
+    QString ObtenerNombreTipoDocumento();
+    // Whether the reviewers hold a review of the current employee contract.
+    bool TieneRevision();
+    // Review date for company 332, else the seniority date under employer substitution, else the hiring
+    // date.
+    rtl::TDateTime ObtenerFechaInicial();
+    void ObtenerEtiquetaSueldo(QString& pStEtiqueta, double& pDoValor);
+    // The amount text without its currency signs.
+    static QString LimpiarValorMoneda(const QString& pStValor);
+    // ---- end of layout lookups ----------------------------------------------------------------------
+
+    // ---- Layout-side calculators (layout_calculators.cpp) -------------------------------------------
+    // The period and base value of the earned concept being printed.
+    struct TVDeven {
+        rtl::TDateTime Fec_Inic = 0;
+        rtl::TDateTime Fec_Fina = 0;
+        double Val_Tota = 0;
+    };
+    // What format B reads as DevenFecInic and DevenFecFina; kept until the next computation.
+    TVDeven gDeven;
+    // The period and value of the current QryDeven line; without lines the record is left as it was.
+    void CalculateDeven(TVDeven& pDeven);
+    // Computes gDeven in a definitive format-B run only; the answer means nothing.
+    bool CalculateDeven2();
+    // Reopen the earned or deduction lines and store their signed total ("I" adds, the rest subtracts)
+    // in gDoTtalDeve or gDoTtalDesc.
+    void TotalizarDevengados();
+    void TotalizarDeducidos();
+    // Opens QryNmBasesFB on the sum of the employee's bases of the concepts (codes separated by ",") on
+    // the process date; a code that is not an integer raises rtl::EConvertError before anything changes.
+    void AbrirBasesFB(const QString& pStConceptos);
+    // The severance bases of QryBasesCes, "I" added and the rest subtracted.
+    double SumarBasesCesantias();
+    // What the severance payroll charges the contract on the process date, except the severance,
+    // severance-interest and indemnity concepts themselves.
+    double Calcula_DescCesantias();
+    // ---- end of layout calculators ------------------------------------------------------------------
+
+    // ---- Format A layout: value and function handlers, employee dataset events (format_a.cpp) -------
+    // The layout's value event: answers the names the engine knows (compared exactly) and leaves the rest
+    // to the layout's defaults; false when unanswered.
+    bool frxReportGetValue(const QString& VarName, rtl::Variant& Value);
+    // The layout's script functions, compared without regard to case; false when the name is none of them.
+    bool frxReportUserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
+                               rtl::Variant& Result);
+    // The events of the employee report dataset, which every layout that reads EMPLE shares.
+    void fDtsEmpleadoOpen(reporting::TReportDataSet& Sender);
+    void fDtsEmpleadoFirst(reporting::TReportDataSet& Sender);
+    void fDtsEmpleadoNext(reporting::TReportDataSet& Sender);
+    // Format A's report datasets over the engine's own rows.
+    reporting::TReportDataSet frxDBBases{QStringLiteral("BASES")};
+    reporting::TReportDataSet frxDBTotCesan{QStringLiteral("TOTCESAN")};
+    reporting::TReportDataSet frxDBVacacEcu{QStringLiteral("VacacEcu")};
+    reporting::TReportDataSet frxDBBasesEcua{QStringLiteral("BASESECUA")};
+    // What the layout reads as VAL_BASE; nothing sets it.
+    double gDoBase = 0;
+
+private:
+    // The current employee's record parts, copied from gDcRegLiqDefinitiva at each per-employee request.
+    TVDiasTRab gVDiasTRab;
+    TVCesanLide gVCesanLide;
+    TVFinallide gVFinallide;
+    TLiqDefinitiva gVLiqDefinitiva;
+    // A per-employee name of the current EMPLE row's record; false without a record or for another name.
+    bool ValorRegistroEmpleado(const QString& VarName, rtl::Variant& Value);
+    // gDoValTota: the base of the current earned concept.
+    double BaseDevengadoFormatoA();
+    // NOM_ENTI: the current deduction's concept name, with the employee's health or pension entity.
+    QString NombreEntidadDeduccion();
+    // The Ecuador vacation and bonus rows of the current employee contract, and the annex's severance
+    // payments filtered to the employee.
+    void LlenarFilasEcuador();
+    void FiltrarTotalCesantias();
+
+public:
+    // ---- end of format A ----------------------------------------------------------------------------
+
     // ---- Document output (document_output.cpp) ------------------------------------------------------
     // Mode 0 prints on this printer (borrowed); null prints on the system's default printer.
     QPrinter* Impresora = nullptr;

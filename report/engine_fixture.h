@@ -7,6 +7,7 @@
 #include "catalog/query_definitions.h"
 #include "library/UGnLibre.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/reporting/Layout.h"
 #include "report/DNmReporte.h"
 
@@ -29,6 +30,33 @@ public:
 };
 
 namespace engine_testing {
+
+// Writes rows of one contract of company 1 into a table of the demo database: its keys come first, then
+// the columns named, one row per list of values.
+inline void InsertarFilasContrato(data::TSqliteDatabase& db, const QString& tabla, double empleado,
+                                  const QString& contrato, const std::vector<const char16_t*>& columnas,
+                                  const std::vector<std::vector<rtl::Variant>>& filas)
+{
+    QStringList nombres{QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPL"), QStringLiteral("NRO_CONT")};
+    for (const char16_t* columna : columnas)
+        nombres << QString::fromUtf16(columna);
+    QStringList marcas;
+    for (const QString& nombre : nombres)
+        marcas << QStringLiteral(":") + nombre;
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabla, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    for (const std::vector<rtl::Variant>& fila : filas)
+        db.Execute(sql, [&](const QString& nombre) -> rtl::Variant {
+            if (nombre == QStringLiteral("COD_EMPR"))
+                return std::int16_t{1};
+            if (nombre == QStringLiteral("COD_EMPL"))
+                return empleado;
+            if (nombre == QStringLiteral("NRO_CONT"))
+                return contrato;
+            return fila.at(static_cast<std::size_t>(nombres.indexOf(nombre) - 3));
+        });
+}
 
 // A layout of one data band over the report dataset, one memo of the text per row.
 inline reporting::TLayout LayoutDeUnaLinea(const QString& nombre, const QString& datos, const QString& texto)

@@ -7,7 +7,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberFormat.h"
 #include "process/uTzrProcesoLocal.h"
-#include "report/engine_fixture.h"
+#include "report/run_fixture.h"
 #include "testing/QtPrinters.h"
 
 #include <QApplication>
@@ -21,6 +21,9 @@
 #include <optional>
 
 namespace {
+
+using engine_testing::FechaDe;
+using engine_testing::TextoPdf;
 
 constexpr int Definitiva = 0, Parcial = 1, Consignada = 2;
 constexpr int FormatoA = 0, FormatoB = 1, FormatoC = 2;
@@ -36,46 +39,17 @@ reporting::TLayout LayoutDePrueba(const QString& nombre, const QString& datos)
         nombre, datos, QStringLiteral("REPORTE %1 CONTRATO [%2.\"NRO_CONT\"]").arg(nombre, datos));
 }
 
-QString TextoPdf(const QString& archivo, const QString& clave)
-{
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-upw"), clave, archivo, QStringLiteral("-")});
-    pdftotext.waitForFinished();
-    if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
-}
-
-rtl::TDateTime FechaDe(const QDate& fecha)
-{
-    return rtl::EncodeDate(fecha.year(), fecha.month(), fecha.day());
-}
-
 // The engine as an in-process run gets it from the form: the run's kind, format and company, the
 // catalogue's datasets, a runner, a PDF folder; the layouts replaced by the test layouts.
-class DriverTest : public engine_testing::EngineTest {
+class DriverTest : public engine_testing::RunTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        RunTest::SetUp();
         InstalarLayouts();
     }
-    void TearDown() override
-    {
-        Engine().gzrProceso = nullptr;
-        FRunner.reset();
-        // A preview takes its own windows with it.
-        QList<QPointer<QWidget>> previews;
-        for (QWidget* ventana : QApplication::topLevelWidgets())
-            if (dynamic_cast<reporting::TPreviewWindow*>(ventana))
-                previews.append(ventana);
-        for (const QPointer<QWidget>& ventana : previews)
-            delete ventana.data();
-        EngineTest::TearDown();
-    }
 
-    // A new run: a fresh engine and runner, the catalogue's handlers back, an empty PDF folder.
+    // A new run: a fresh engine with the test layouts, the catalogue's handlers back, an empty PDF folder.
     void NuevaCorrida()
     {
         FEngine.reset();
@@ -88,9 +62,6 @@ protected:
 
     void InstalarLayouts()
     {
-        FRunner = std::make_unique<TzrProcesoLocal>(catalogue_testing::ProbeForm);
-        FRunner->Init();
-        FRunner->gDtmLibre().InicLog();
         for (auto [reporte, datos] : std::initializer_list<std::pair<reporting::TReport*, const char16_t*>>{
                  {&Engine().frxReport, u"EMPLE"},
                  {&Engine().frxReport1, u"EMPLE"},
@@ -99,48 +70,6 @@ protected:
                  {&Engine().frxRptCesantias, u"LOCAL"},
                  {&Engine().frxRptDefinitivaPe, u"LOCAL"}})
             reporte->SetLayout(LayoutDePrueba(reporte->Layout().Name, QString::fromUtf16(datos)));
-    }
-
-    void Preparar(int tipo, int formato, int empresa, bool pdf)
-    {
-        OpenEmployees(empresa, 1);
-        TDtmNmReporte& motor = Engine();
-        motor.DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
-        motor.gzrProceso = FRunner.get();
-        motor.gSmCodEmpr = static_cast<std::int16_t>(empresa);
-        motor.gInTipCesa = tipo;
-        motor.gStTipCesa = QString(QChar(u"DPC"[tipo]));
-        motor.gStTiposDeNominaSelec = tipo == Definitiva ? QStringLiteral("'D'") : QStringLiteral("'C'");
-        motor.gInReporte = formato;
-        // As the run request reads the company.
-        TDtmGnLibre::ReConsultar(Catalogue().QryGnEmpre, {empresa});
-        motor.gSmPaisEmpr = static_cast<std::int16_t>(
-            Catalogue().QryGnEmpre.FieldByName(QStringLiteral("PAI_EMPR")).AsInteger());
-        motor.gSmNroReli = -1;
-        motor.gStDriver = QStringLiteral("ORA");
-        motor.gDtFecProc = FechaDe(tipo == Definitiva ? db::DemoProcessDate() : QDate(2025, 3, 14));
-        motor.gStSimboloMoneda = QStringLiteral("$");
-        motor.gStFiltQryEmpleado = QStringLiteral("cod_empl > 0");
-        motor.gBoGeneraPDF = pdf;
-        motor.gStRutaPDF = FCarpeta.path();
-        motor.gStRutaFirma = FCarpeta.filePath(QStringLiteral("firma.png"));
-        QImage firma(20, 10, QImage::Format_RGB32);
-        firma.fill(Qt::black);
-        firma.save(motor.gStRutaFirma);
-    }
-
-    QStringList Archivos() const
-    {
-        return QDir(FCarpeta.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    }
-
-    QStringList Errores() const
-    {
-        QStringList filas;
-        if (data::TClientDataSet* lista = FRunner->gDtmLibre().CdsRptErrores())
-            for (lista->First(); !lista->Eof(); lista->Next())
-                filas << lista->FieldByName(QStringLiteral("TXT_ERRO")).AsString();
-        return filas;
     }
 
     // The contracts of the company that the demo world settles on the date: lines of the definitive
@@ -156,9 +85,6 @@ protected:
              rtl::Variant::FromDate(FechaDe(db::DemoProcessDate()))});
         return filas->FieldByName(QStringLiteral("N")).AsInteger();
     }
-
-    QTemporaryDir FCarpeta;
-    std::unique_ptr<TzrProcesoLocal> FRunner;
 };
 
 // The run's document and its file names, by kind, format and country; none where the run has no
@@ -185,7 +111,7 @@ TEST_F(DriverTest, EachRunWritesTheDocumentOfItsKindFormatAndCountry)
         SCOPED_TRACE(testing::Message()
                      << "tipo " << caso.Tipo << " formato " << caso.Formato << " empresa " << caso.Empresa);
         NuevaCorrida();
-        Preparar(caso.Tipo, caso.Formato, caso.Empresa, true);
+        PrepararCorrida(caso.Tipo, caso.Formato, caso.Empresa, true);
         ASSERT_NO_THROW(Engine().GeneraReporte());
         EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
         const QStringList archivos = Archivos();
@@ -216,7 +142,7 @@ TEST_F(DriverTest, EachRunWritesTheDocumentOfItsKindFormatAndCountry)
 
 TEST_F(DriverTest, ADefinitiveRunLeavesTheEmployeeFilterTheCurrencyAndNoRecordsBehind)
 {
-    Preparar(Definitiva, FormatoA, Pais1, true);
+    PrepararCorrida(Definitiva, FormatoA, Pais1, true);
     rtl::FormatSettings().CurrencyString = QStringLiteral("$");
     Engine().gStSimboloMoneda = QStringLiteral("S/.");
     Engine().GeneraReporte();
@@ -240,7 +166,7 @@ TEST_F(DriverTest, RunsWithNothingToSettleFailWithTheirMessagesAndRestoreTheCurr
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Mensaje);
         NuevaCorrida();
-        Preparar(caso.Tipo, caso.Formato, Pais1, true);
+        PrepararCorrida(caso.Tipo, caso.Formato, Pais1, true);
         // A day on which the demo world settles nothing.
         Engine().gDtFecProc = FechaDe(QDate(2020, 1, 1));
         rtl::FormatSettings().CurrencyString = QStringLiteral("$");
@@ -259,7 +185,7 @@ TEST_F(DriverTest, RunsWithNothingToSettleFailWithTheirMessagesAndRestoreTheCurr
 
 TEST_F(DriverTest, TheLinesDateColumnFollowsTheCompanysVariable)
 {
-    Preparar(Definitiva, FormatoB, Pais1, true);
+    PrepararCorrida(Definitiva, FormatoB, Pais1, true);
     Engine().GeneraReporte();
     const auto variable = OpenText(
         QStringLiteral("SELECT VAL_VARI FROM GN_VCONF WHERE COD_VARI = 'V0000273' AND COD_EMPR = :E"),
@@ -280,15 +206,16 @@ TEST_F(DriverTest, EachContractOfAPersonAndEachReSettlementNetsItsOwnLines)
         "GROUP BY COD_EMPL HAVING COUNT(*) > 1"));
     ASSERT_FALSE(person->IsEmpty()) << "the demo world has a person with two contracts due";
     const double employee = person->Fields(0).AsFloat();
-    const auto contracts = OpenText(
-        QStringLiteral("SELECT NRO_CONT FROM NM_CONTR WHERE COD_EMPR = 7 AND COD_EMPL = :E ORDER BY NRO_CONT"),
-        {employee});
+    const auto contracts =
+        OpenText(QStringLiteral(
+                     "SELECT NRO_CONT FROM NM_CONTR WHERE COD_EMPR = 7 AND COD_EMPL = :E ORDER BY NRO_CONT"),
+                 {employee});
     ASSERT_EQ(contracts->RecordCount(), 2);
 
     for (const int number : {-1, 1, 3}) {
         SCOPED_TRACE(testing::Message() << "re-settlement " << number);
         NuevaCorrida();
-        Preparar(Definitiva, FormatoA, ConAnticipos, true);
+        PrepararCorrida(Definitiva, FormatoA, ConAnticipos, true);
         Engine().gSmNroReli = static_cast<std::int16_t>(number);
         Engine().PrepararQuerys();
         Engine().PrepararEmpresa();
@@ -300,11 +227,13 @@ TEST_F(DriverTest, EachContractOfAPersonAndEachReSettlementNetsItsOwnLines)
                                         "'%RELIQUIDACION DEFINITIVA %')")
                        : QStringLiteral("A.OBS_ERVA LIKE '%RELIQUIDACION DEFINITIVA 0%1%'").arg(number);
         const QString lineas =
-            QStringLiteral("SELECT CASE B.TIP_CONC WHEN 'I' THEN A.VAL_ACUM ELSE -A.VAL_ACUM END AS V FROM %1 A, "
-                           "NM_CONCE B WHERE A.COD_EMPR = 7 AND B.COD_EMPR = 7 AND B.COD_CONC = A.COD_CONC AND "
-                           "B.TIP_CONC IN ('I', 'E') AND A.TIP_NOMI = 'D' AND A.COD_EMPL = :E%2 AND A.NRO_CONT = "
-                           ":C%2 AND A.FEC_ACUM BETWEEN :I%2 AND :F%2 AND (A.IND_PRO8 IS NULL OR A.IND_PRO8 = "
-                           "'N') AND ") + marca;
+            QStringLiteral(
+                "SELECT CASE B.TIP_CONC WHEN 'I' THEN A.VAL_ACUM ELSE -A.VAL_ACUM END AS V FROM %1 A, "
+                "NM_CONCE B WHERE A.COD_EMPR = 7 AND B.COD_EMPR = 7 AND B.COD_CONC = A.COD_CONC AND "
+                "B.TIP_CONC IN ('I', 'E') AND A.TIP_NOMI = 'D' AND A.COD_EMPL = :E%2 AND A.NRO_CONT = "
+                ":C%2 AND A.FEC_ACUM BETWEEN :I%2 AND :F%2 AND (A.IND_PRO8 IS NULL OR A.IND_PRO8 = "
+                "'N') AND ") +
+            marca;
         for (contracts->First(); !contracts->Eof(); contracts->Next()) {
             const QString contract = contracts->Fields(0).AsString();
             SCOPED_TRACE(contract.toStdString());
@@ -316,9 +245,10 @@ TEST_F(DriverTest, EachContractOfAPersonAndEachReSettlementNetsItsOwnLines)
                 QStringLiteral("SELECT COALESCE(SUM(V), 0) FROM (") +
                     lineas.arg(QStringLiteral("NM_PRENO"), QString()) + QStringLiteral(" UNION ALL ") +
                     lineas.arg(QStringLiteral("NM_ACUMU"), QStringLiteral("2")) +
-                    QStringLiteral(" UNION ALL SELECT N.VAL_CUOT FROM NM_NOVED N, NM_PARCO P WHERE N.COD_EMPR = 7 "
-                                   "AND P.COD_EMPR = 7 AND N.COD_CONC = P.COD_CSCG AND N.COD_EMPL = :E3 AND "
-                                   "N.NRO_CONT = :C3)"),
+                    QStringLiteral(
+                        " UNION ALL SELECT N.VAL_CUOT FROM NM_NOVED N, NM_PARCO P WHERE N.COD_EMPR = 7 "
+                        "AND P.COD_EMPR = 7 AND N.COD_CONC = P.COD_CSCG AND N.COD_EMPL = :E3 AND "
+                        "N.NRO_CONT = :C3)"),
                 {employee, contract, inicio, fin, employee, contract, inicio, fin, employee, contract});
             const double esperado = neto->Fields(0).AsFloat();
             if (esperado == 0 && number >= 1) {
@@ -327,15 +257,15 @@ TEST_F(DriverTest, EachContractOfAPersonAndEachReSettlementNetsItsOwnLines)
                 continue;
             }
             ASSERT_NE(record, nullptr);
-            EXPECT_EQ(record->Finallide.NetoAPag,
-                      rtl::FloatToStrF(esperado, rtl::TFloatFormat::ffCurrency, 12, 2, rtl::FormatSettings()));
+            EXPECT_EQ(record->Finallide.NetoAPag, rtl::FloatToStrF(esperado, rtl::TFloatFormat::ffCurrency,
+                                                                   12, 2, rtl::FormatSettings()));
         }
     }
 }
 
 TEST_F(DriverTest, WithoutPdfFilesTheDocumentGoesToThePreview)
 {
-    Preparar(Definitiva, FormatoB, Pais1, false);
+    PrepararCorrida(Definitiva, FormatoB, Pais1, false);
     Engine().GeneraReporte();
     int ventanas = 0;
     for (QWidget* ventana : QApplication::topLevelWidgets())

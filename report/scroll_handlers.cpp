@@ -9,39 +9,9 @@
 #include "platform/data/Params.h"
 #include "platform/rtl/Exception.h"
 #include "report/DNmReporte.h"
+#include "report/named_params.h"
 
 #include <utility>
-
-namespace {
-
-using TValores = std::vector<std::pair<const char16_t*, rtl::Variant>>;
-
-// Gives the dataset the values by parameter name; every occurrence of a name takes its value.
-void Asignar(data::TClientDataSet& dataSet, const TValores& values)
-{
-    for (const auto& [name, value] : values)
-        dataSet.Params().ParamByName(QString::fromUtf16(name)).SetValue(value);
-}
-
-void Reabrir(data::TClientDataSet& dataSet, const TValores& values)
-{
-    dataSet.Close();
-    Asignar(dataSet, values);
-    dataSet.Open();
-}
-
-// Whether the open dataset's parameters already hold the values.
-bool MismosValores(const data::TClientDataSet& dataSet, const TValores& values)
-{
-    if (!dataSet.Active())
-        return false;
-    for (const auto& [name, value] : values)
-        if (!(dataSet.Params().ParamByName(QString::fromUtf16(name)).Value() == value))
-            return false;
-    return true;
-}
-
-} // namespace
 
 void TDtmNmReporte::QryEmpleadoAfterScroll(data::TDataSet& DataSet)
 {
@@ -81,11 +51,11 @@ void TDtmNmReporte::AbrirCesantiasFormatoB(const rtl::Variant& pEmpleado, const 
     const rtl::Variant proceso = rtl::Variant::FromDate(gDtFecProc);
 
     // The severance register is reopened only for another contract or date.
-    const TValores registro{{u"codempl", pEmpleado}, {u"nrocont", pContrato}, {u"feccesa", proceso}};
-    if (!MismosValores(*QryRegLiqu, registro)) {
+    const TValoresPorNombre registro{{u"codempl", pEmpleado}, {u"nrocont", pContrato}, {u"feccesa", proceso}};
+    if (!MismosParametros(*QryRegLiqu, registro)) {
         QryRegLiqu->Close();
-        Asignar(*QryRegLiqu, {{u"codempr", empresa}});
-        Asignar(*QryRegLiqu, registro);
+        AsignarParametros(*QryRegLiqu, {{u"codempr", empresa}});
+        AsignarParametros(*QryRegLiqu, registro);
         QryRegLiqu->Open();
     }
     QryRegLiqu->First();
@@ -94,19 +64,20 @@ void TDtmNmReporte::AbrirCesantiasFormatoB(const rtl::Variant& pEmpleado, const 
         QrySumCesanParc->Close();
         QrySumCesanParc->SetCommandText(TDtmNmFespo::SumCesanParcOracle());
     }
-    Reabrir(*QrySumCesanParc, {{u"CODEMPR1", empresa},
-                               {u"FECHAST", rtl::Variant::FromDate(gDtFecFina)},
-                               {u"CODEMPL1", pEmpleado},
-                               {u"NROCONT1", pContrato},
-                               {u"CODEMPR2", empresa},
-                               {u"FECINIC", rtl::Variant::FromDate(TDtmGnLibre::EneroPrimero(gDtFecProc))},
-                               {u"FECFINA", proceso},
-                               {u"CODEMPL2", pEmpleado},
-                               {u"NROCONT2", pContrato}});
+    ReabrirConParametros(*QrySumCesanParc,
+                         {{u"CODEMPR1", empresa},
+                          {u"FECHAST", rtl::Variant::FromDate(gDtFecFina)},
+                          {u"CODEMPL1", pEmpleado},
+                          {u"NROCONT1", pContrato},
+                          {u"CODEMPR2", empresa},
+                          {u"FECINIC", rtl::Variant::FromDate(TDtmGnLibre::EneroPrimero(gDtFecProc))},
+                          {u"FECFINA", proceso},
+                          {u"CODEMPL2", pEmpleado},
+                          {u"NROCONT2", pContrato}});
     for (SClientDataSet* bases : {QryBasesCes, QryNmBaseSik})
-        Reabrir(*bases, {{u"COD_EMPR", empresa},
-                         {u"COD_EMPL", pEmpleado},
-                         {u"NRO_CONT", pContrato},
-                         {u"FEC_PROC", proceso},
-                         {u"FEC_RETI", pFecRetiro}});
+        ReabrirConParametros(*bases, {{u"COD_EMPR", empresa},
+                                      {u"COD_EMPL", pEmpleado},
+                                      {u"NRO_CONT", pContrato},
+                                      {u"FEC_PROC", proceso},
+                                      {u"FEC_RETI", pFecRetiro}});
 }

@@ -37,8 +37,7 @@ protected:
         EngineTest::SetUp();
         ChooseCompany(1);
         TDtmGnLibre::ReConsultar(Catalogue().QryNmParco, {1}, true);
-        FDb = std::make_unique<data::TSqliteDatabase>(
-            Demo().DatabasePath());
+        FDb = std::make_unique<data::TSqliteDatabase>(Demo().DatabasePath());
         const rtl::Variant d = rtl::Variant::FromDate(Proceso);
         const rtl::Variant nulo = rtl::Variant::Null();
         // Vacation ("V"), bonus ("P") and indemnity ("I") bases by salary concept.
@@ -85,31 +84,11 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Rows of the fixture contract: its keys come first, then the columns named.
+    // Rows of the fixture contract.
     void Insertar(const QString& tabla, const std::vector<const char16_t*>& columnas,
                   const std::vector<std::vector<rtl::Variant>>& filas)
     {
-        QStringList nombres{QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPL"),
-                            QStringLiteral("NRO_CONT")};
-        QStringList marcas{QStringLiteral(":COD_EMPR"), QStringLiteral(":COD_EMPL"),
-                           QStringLiteral(":NRO_CONT")};
-        for (const char16_t* columna : columnas) {
-            nombres << QString::fromUtf16(columna);
-            marcas << QStringLiteral(":") + QString::fromUtf16(columna);
-        }
-        const QString sql =
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(tabla, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
-        for (const std::vector<rtl::Variant>& fila : filas)
-            FDb->Execute(sql, [&](const QString& nombre) -> rtl::Variant {
-                if (nombre == QStringLiteral("COD_EMPR"))
-                    return std::int16_t{1};
-                if (nombre == QStringLiteral("COD_EMPL"))
-                    return Empleado;
-                if (nombre == QStringLiteral("NRO_CONT"))
-                    return Contrato;
-                return fila.at(static_cast<std::size_t>(nombres.indexOf(nombre) - 3));
-            });
+        engine_testing::InsertarFilasContrato(*FDb, tabla, Empleado, Contrato, columnas, filas);
     }
 
     // A new engine for the run, lent the fixture contract as its employee list and the lines as its

@@ -19,6 +19,17 @@ void RegisterReportScript(const QString& layoutName, TReportScriptFactory factor
     Registry().insert(layoutName, std::move(factory));
 }
 
+TReportScriptRegistration::TReportScriptRegistration(const QString& layoutName, TReportScriptFactory factory)
+    : FLayoutName(layoutName)
+{
+    RegisterReportScript(layoutName, std::move(factory));
+}
+
+TReportScriptRegistration::~TReportScriptRegistration()
+{
+    Registry().remove(FLayoutName);
+}
+
 std::unique_ptr<TReportScript> CreateReportScript(const QString& layoutName)
 {
     const auto found = Registry().constFind(layoutName);

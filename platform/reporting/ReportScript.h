@@ -35,8 +35,23 @@ public:
 
 using TReportScriptFactory = std::function<std::unique_ptr<TReportScript>()>;
 
-// Registers the script of the layout named `layoutName`, replacing an earlier one.
+// Registers the script of the layout named `layoutName`, replacing an earlier one, for the rest of the
+// process.
 void RegisterReportScript(const QString& layoutName, TReportScriptFactory factory);
+
+// Registers the script while it lives. The scripts of a loadable module are registered by static
+// objects of the module, so that they leave the registry when the module is unloaded, before their code
+// does.
+class TReportScriptRegistration {
+public:
+    TReportScriptRegistration(const QString& layoutName, TReportScriptFactory factory);
+    ~TReportScriptRegistration();
+    TReportScriptRegistration(const TReportScriptRegistration&) = delete;
+    TReportScriptRegistration& operator=(const TReportScriptRegistration&) = delete;
+
+private:
+    QString FLayoutName;
+};
 // A new script for the layout; null when none is registered.
 std::unique_ptr<TReportScript> CreateReportScript(const QString& layoutName);
 
