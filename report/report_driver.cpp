@@ -57,6 +57,9 @@ void TDtmNmReporte::GeneraReporte()
     const rtl::CurrencySymbolScope moneda(gStSimboloMoneda);
     const TRegistrosDeLaCorrida registros(gDcRegLiqDefinitiva);
     PrepararQuerys();
+    // The run walks and filters the employee list once per contract; the form's grid of it is brought
+    // up to date once, at the end, instead of at every step.
+    const data::TControlsDisabled rejilla(*QryEmpleado);
     PrepararEmpresa();
     if (gInTipCesa == 0)
         GenerarDefinitiva();

@@ -1,4 +1,5 @@
 #include "db/DemoData.h"
+#include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/PreviewWindow.h"
@@ -151,6 +152,19 @@ TEST_F(DriverTest, ADefinitiveRunLeavesTheEmployeeFilterTheCurrencyAndNoRecordsB
     EXPECT_EQ(Engine().gDcRegLiqDefinitiva, nullptr);
     // The employee query now holds only the contracts that were settled.
     EXPECT_EQ(Catalogue().QryEmpleado.RecordCount(), ContratosConLiquidacion(Pais1));
+}
+
+// The form's grid of the employee list hears of the run once, at its end, not at every contract the run
+// filters and moves to: with a thousand employees that made the run slower per document the longer it was.
+TEST_F(DriverTest, TheEmployeeGridIsToldOfTheRunOnceAtItsEnd)
+{
+    PrepararCorrida(Definitiva, FormatoA, Pais1, true);
+    int avisos = 0;
+    data::TDataSource rejilla(&Catalogue().QryEmpleado);
+    rejilla.OnDataChange = [&](data::TDataSource&, data::TField*) { ++avisos; };
+    Engine().GeneraReporte();
+    EXPECT_GT(Archivos().size(), 1);
+    EXPECT_EQ(avisos, 1);
 }
 
 TEST_F(DriverTest, RunsWithNothingToSettleFailWithTheirMessagesAndRestoreTheCurrency)

@@ -226,4 +226,17 @@ private:
     std::vector<TDataSource*> FDataSources;
 };
 
+// The dataset's controls are not told of its changes while this lives; they are told once at its end,
+// however the scope is left.
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TDataSet& dataSet) : FDataSet(dataSet) { FDataSet.DisableControls(); }
+    ~TControlsDisabled() { FDataSet.EnableControls(); }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    TDataSet& FDataSet;
+};
+
 } // namespace data
