@@ -743,7 +743,7 @@ TEST_F(ParameterFormTest, TheFixedConceptsBoxWritesTheEnginesFlag)
     EXPECT_FALSE(gBoImprimirConcep);
 }
 
-// The form as a user sees it, written as test output.
+// The form as a user sees it, written as test output (scripts/test.sh runs it on an X server too).
 TEST_F(ParameterFormTest, Screenshot)
 {
     Remote(QStringLiteral("GuardarArchivoIni"),

@@ -9,3 +9,9 @@ preset="${1:-release}"
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 ctest --preset "$preset"
+# The parameter form as a user sees it, drawn on a real X server (Xvfb): the test writes it beside its
+# program, in module/test_output/FrmNmFespo.png. Only in the plain build: the X client libraries keep
+# allocations to the end of the process, which the leak checker of the sanitizer build would report.
+if [ "$preset" = release ]; then
+  xvfb-run -a env QT_QPA_PLATFORM=xcb "build/$preset/module/module_tests" --gtest_filter=ParameterFormTest.Screenshot
+fi
