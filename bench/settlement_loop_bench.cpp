@@ -64,11 +64,7 @@ TMedida Medir(int empleados)
         corredor.gDtmLibre().InicLog();
         TDtmNmReporte motor;
         motor.AfterConstruction();
-        for (const TDtmNmReporte::TLentDataSet& prestado : TDtmNmReporte::LentDataSets())
-            motor.*prestado.Field = prestado.Name == QStringLiteral("QryNmBasesPrimas")
-                                        ? catalogo.QryNmBasesPrimasP
-                                        : &catalogo.Query(prestado.Name);
-        motor.pCdsRevisiones = &catalogo.cdsRevisiones;
+        motor.PrestarCatalogo(catalogo, false);
         motor.DCOMCnction = &forma->DCOMCnction;
         motor.gzrProceso = &corredor;
         motor.gSmCodEmpr = Company;
@@ -89,10 +85,7 @@ TMedida Medir(int empleados)
         motor.PrepararDefinitiva();
         medida.Segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
         medida.Contratos = motor.QryLocal.RecordCount();
-        catalogo.QryEmpleado.AfterScroll = [&catalogo](data::TDataSet& d) {
-            catalogo.QryEmpleadoAfterScroll(d);
-        };
-        catalogo.QryDeven.AfterScroll = nullptr;
+        catalogo.RestaurarManejadoresScroll();
     }
     app.FreeAndNil(forma);
     app.FreeAndNil(DtmNmFespo);

@@ -113,6 +113,12 @@ TDtmNmFespo::TDtmNmFespo()
     QryLocal.AfterScroll = std::bind(&TDtmNmFespo::QryLocalAfterScroll, this, _1);
 }
 
+void TDtmNmFespo::RestaurarManejadoresScroll()
+{
+    QryEmpleado.AfterScroll = [this](data::TDataSet& DataSet) { QryEmpleadoAfterScroll(DataSet); };
+    QryDeven.AfterScroll = nullptr;
+}
+
 TDtmNmFespo::~TDtmNmFespo()
 {
     DataModuleDestroy();

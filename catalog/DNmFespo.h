@@ -158,6 +158,9 @@ public:
     // Keeps the detail queries of the contract under the cursor open: accounts, observations, the
     // severance datasets of format B and the salary.
     void QryEmpleadoAfterScroll(data::TDataSet& DataSet);
+    // After a report run, which rewires them: the employee query follows the catalogue's own handler
+    // again and the earned lines have none.
+    void RestaurarManejadoresScroll();
     // Leaving reason, position, cost centre, organisation units and the logged-in user's review
     // assignment of the contract.
     void QryEmpleadoCalcFields(data::TDataSet& DataSet);

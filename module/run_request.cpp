@@ -133,7 +133,7 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
         {QStringLiteral("pSmCodEmpr"), Company()},
         {QStringLiteral("pInTipCesa"), static_cast<std::int32_t>(tipo)},
         {QStringLiteral("pSmReporte"), std::int16_t{0}},
-        {QStringLiteral("pDtFecProc"), rtl::Variant::FromDate(rtl::StrToDate(EdtFecCesan->Text()))},
+        {QStringLiteral("pDtFecProc"), rtl::Variant::FromDate(catalogo.gDtFechaProceso)},
         {QStringLiteral("pStDriver"), gStDriver},
         {QStringLiteral("pStTipCesa"), TipoCesa()},
         {QStringLiteral("pStTiposDeNominaSelec"), gStTiposNominaSelec},
@@ -234,10 +234,7 @@ void TFrmNmFespo::ProcesarLocal(TzrProceso&)
         {
             Forma.ZrAsignarRptPreview(Preliminar, 0);
             Motor.reset();
-            Catalogo.QryEmpleado.AfterScroll = [&catalogo = Catalogo](data::TDataSet& d) {
-                catalogo.QryEmpleadoAfterScroll(d);
-            };
-            Catalogo.QryDeven.AfterScroll = nullptr;
+            Catalogo.RestaurarManejadoresScroll();
         }
     };
     try {
@@ -245,15 +242,7 @@ void TFrmNmFespo::ProcesarLocal(TzrProceso&)
         TDtmNmReporte& motor = *corrida.Motor;
         motor.AfterConstruction();
         CopiarParametros(*gzrProcesoLocal->zrParams, motor, RdGrpTipCesa->ItemIndex());
-        const bool tarvo = catalogo.gStTarvo == QStringLiteral("S");
-        for (const TDtmNmReporte::TLentDataSet& prestado : TDtmNmReporte::LentDataSets()) {
-            if (prestado.Tarvo && !tarvo)
-                continue;
-            motor.*prestado.Field = prestado.Name == QStringLiteral("QryNmBasesPrimas")
-                                        ? catalogo.QryNmBasesPrimasP
-                                        : &catalogo.Query(prestado.Name);
-        }
-        motor.pCdsRevisiones = &catalogo.cdsRevisiones;
+        motor.PrestarCatalogo(catalogo, catalogo.gStTarvo == QStringLiteral("S"));
         motor.DCOMCnction = &DCOMCnction;
         motor.gzrProceso = gzrProcesoLocal.get();
         ZrAsignarRptPreview(&motor, 0);

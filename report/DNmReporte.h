@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/data/ClientDataSet.h"
-#include "report/settlement_record.h"
 #include "platform/reporting/Report.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/Form.h"
+#include "report/settlement_record.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +19,7 @@ struct TDocumentoCorrida;
 class SClientDataSet;
 class SDCOMConnection;
 class TDtmGnLibre;
+class TDtmNmFespo;
 class TzrProcesoLocal;
 
 namespace data {
@@ -379,6 +380,8 @@ public:
     };
     // Every lent dataset, in the order of the fields above.
     static const std::vector<TLentDataSet>& LentDataSets();
+    // Lends the catalogue's datasets, in that order (the Tarvo group only with pBoTarvo), and its reviews.
+    void PrestarCatalogo(TDtmNmFespo& pCatalogo, bool pBoTarvo);
 
     // ---- The engine's own in-memory datasets, open from creation ------------------------------------
     // The run's employee contracts that have something to settle.

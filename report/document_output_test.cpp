@@ -5,7 +5,7 @@
 #include "platform/rtl/Text.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/document_choice.h"
-#include "report/engine_fixture.h"
+#include "report/run_fixture.h"
 #include "testing/QtPrinters.h"
 
 #include <QApplication>
@@ -20,13 +20,16 @@
 
 namespace {
 
+using engine_testing::TextoPdf;
+
 const QString Prefijo = QStringLiteral("Liq_Definitiva_A_");
 
 // One line per row of EMPLE: the employee's name and contract.
 reporting::TLayout LayoutEmpleados()
 {
-    return engine_testing::LayoutDeUnaLinea(QStringLiteral("prueba"), QStringLiteral("EMPLE"),
-                                            QStringLiteral("EMPLEADO [EMPLE.\"nom_empl\"] CONTRATO [EMPLE.\"nro_cont\"]"));
+    return engine_testing::LayoutDeUnaLinea(
+        QStringLiteral("prueba"), QStringLiteral("EMPLE"),
+        QStringLiteral("EMPLEADO [EMPLE.\"nom_empl\"] CONTRATO [EMPLE.\"nro_cont\"]"));
 }
 
 // The same, each line also asking the report for the variable VALOR.
@@ -100,21 +103,6 @@ protected:
         return ArchivoPdfEmpleado(FCarpeta.path(), Prefijo, empleado.Identificacion, empleado.Contrato);
     }
     QStringList Archivos() const { return QDir(FCarpeta.path()).entryList(QDir::Files, QDir::Name); }
-
-    // The document's text, opened with the password; empty when pdftotext cannot open it.
-    static QString TextoPdf(const QString& archivo, const QString& clave)
-    {
-        QProcess pdftotext;
-        QStringList argumentos;
-        if (!clave.isNull())
-            argumentos << QStringLiteral("-upw") << clave;
-        argumentos << archivo << QStringLiteral("-");
-        pdftotext.start(QStringLiteral("pdftotext"), argumentos);
-        pdftotext.waitForFinished();
-        if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
-            return {};
-        return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
-    }
 
     QStringList Errores() const
     {

@@ -110,11 +110,7 @@ protected:
     {
         auto engine = std::make_unique<TDtmNmReporte>();
         engine->AfterConstruction();
-        for (const TDtmNmReporte::TLentDataSet& lent : TDtmNmReporte::LentDataSets())
-            (*engine).*lent.Field = lent.Name == QStringLiteral("QryNmBasesPrimas")
-                                        ? Catalogue().QryNmBasesPrimasP
-                                        : &Catalogue().Query(lent.Name);
-        engine->pCdsRevisiones = &Catalogue().cdsRevisiones;
+        engine->PrestarCatalogo(Catalogue(), true);
         engine->gSmCodEmpr = 1;
         return engine;
     }

@@ -1,6 +1,7 @@
 // The datasets the catalogue lends the engine, and their copy into the private references that all the
 // engine's code uses.
 
+#include "catalog/DNmFespo.h"
 #include "report/DNmReporte.h"
 
 const std::vector<TDtmNmReporte::TPrivateLent>& TDtmNmReporte::PrivateLent()
@@ -129,6 +130,19 @@ const std::vector<TDtmNmReporte::TLentDataSet>& TDtmNmReporte::LentDataSets()
         return result;
     }();
     return lent;
+}
+
+void TDtmNmReporte::PrestarCatalogo(TDtmNmFespo& pCatalogo, bool pBoTarvo)
+{
+    for (const TLentDataSet& prestado : LentDataSets()) {
+        if (prestado.Tarvo && !pBoTarvo)
+            continue;
+        // The bonus bases are whichever dataset the company change chose for the country.
+        this->*prestado.Field = prestado.Name == QStringLiteral("QryNmBasesPrimas")
+                                    ? pCatalogo.QryNmBasesPrimasP
+                                    : &pCatalogo.Query(prestado.Name);
+    }
+    pCdsRevisiones = &pCatalogo.cdsRevisiones;
 }
 
 void TDtmNmReporte::CopiarReferencias()

@@ -31,12 +31,16 @@ inline rtl::TDateTime FechaDe(const QDate& fecha)
     return rtl::EncodeDate(fecha.year(), fecha.month(), fecha.day());
 }
 
-// The document's text, opened with the password; empty when pdftotext cannot open it.
+// The document's text, opened with the password (none when it is null); empty when pdftotext cannot
+// open it.
 inline QString TextoPdf(const QString& archivo, const QString& clave)
 {
+    QStringList argumentos;
+    if (!clave.isNull())
+        argumentos << QStringLiteral("-upw") << clave;
+    argumentos << archivo << QStringLiteral("-");
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-upw"), clave, archivo, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"), argumentos);
     pdftotext.waitForFinished();
     if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
         return {};
