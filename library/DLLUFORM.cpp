@@ -15,12 +15,10 @@
 #include <QDate>
 #include <QEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -35,14 +33,6 @@ namespace {
 void Mostrar(const QString& texto, ui::TMessageKind kind = ui::TMessageKind::Information)
 {
     ui::Dialogs().MessageBox(texto, QCoreApplication::applicationName(), kind, ui::TMessageButtons::Ok);
-}
-
-// The real modal run: the message loop goes on until a button gives the dialog a result or the dialog
-// is closed.
-void EjecutarModal(TCaptura& dialogo)
-{
-    while (dialogo.ModalResult() == ui::TModalResult::None && dialogo.isVisible())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 TCaptura& Dialogo()
@@ -61,11 +51,10 @@ QLabel* BuddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
 
 } // namespace
 
-TCaptura::TCaptura() : ui::TForm(QStringLiteral("Captura")), FEjecucionModal(EjecutarModal)
+TCaptura::TCaptura() : ui::TModalForm(QStringLiteral("Captura"))
 {
-    // A fixed-size dialog without border icons, centred on the screen when shown.
+    // A fixed-size dialog without border icons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowModality(Qt::ApplicationModal);
     setFixedSize(721, 409);
     BuildControls();
     CdsTmp.SetProviderName(QStringLiteral("DtsPTemporal"));
@@ -203,35 +192,6 @@ bool TCaptura::Capturar(const TPeticionCaptura& peticion, QStringList& resultado
     if (!FValores.isEmpty())
         resultados = FValores;
     return picked;
-}
-
-ui::TModalResult TCaptura::ShowModal()
-{
-    FModalResult = ui::TModalResult::None;
-    FormShow();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-    show();
-    try {
-        FEjecucionModal(*this);
-    } catch (...) {
-        hide();
-        throw;
-    }
-    hide();
-    return FModalResult == ui::TModalResult::None ? ui::TModalResult::Cancel : FModalResult;
-}
-
-void TCaptura::SetModalResult(ui::TModalResult value)
-{
-    FModalResult = value;
-    if (value != ui::TModalResult::None)
-        hide();
-}
-
-void TCaptura::SetEjecucionModal(TEjecucionModal ejecucion)
-{
-    FEjecucionModal = ejecucion ? std::move(ejecucion) : TEjecucionModal(EjecutarModal);
 }
 
 void TCaptura::FormShow()

@@ -3,11 +3,10 @@
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Form.h"
+#include "platform/ui/ModalForm.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QEvent;
 class QLabel;
@@ -46,25 +45,13 @@ struct TPeticionCaptura {
 // The suite's pick-list dialog: the rows of a query in a grid, searched by example, incrementally on a
 // chosen column or by value; on acceptance it hands back the values of chosen columns of the current
 // row and may write them into fields of a destination dataset. One instance serves every call.
-class TCaptura : public ui::TForm {
+class TCaptura : public ui::TModalForm {
 public:
-    // Runs the shown dialog until it has a modal result. The real one lets the message loop run; tests
-    // and the batch host work the controls instead.
-    using TEjecucionModal = std::function<void(TCaptura& dialogo)>;
-
     TCaptura();
 
     // One call: the answer is whether the user picked a row. The values picked replace the lines of
     // `resultados` when there are any; a cancelled call, or one whose settings are wrong, leaves them.
     bool Capturar(const TPeticionCaptura& peticion, QStringList& resultados);
-
-    // Shows the dialog modally and answers how it was closed (Cancel when it was closed otherwise).
-    ui::TModalResult ShowModal();
-    ui::TModalResult ModalResult() const { return FModalResult; }
-    // A result other than None closes the dialog.
-    void SetModalResult(ui::TModalResult value);
-    // An empty runner restores the real modal loop.
-    void SetEjecucionModal(TEjecucionModal ejecucion);
 
     SClientDataSet CdsTmp{QStringLiteral("CdsTmp")};
     data::TDataSource Datos1{&CdsTmp};
@@ -83,7 +70,7 @@ public:
     QLabel* LblNmVersion;
 
     // The form's handlers.
-    void FormShow();
+    void FormShow() override;
     void CdsTmpAfterOpen();
     void Datos1DataChange();
     // Hands the current row's values back; false, after telling the user, when the settings are wrong.
@@ -114,9 +101,6 @@ private:
     // The last acceptance stopped at wrong settings (or raised): the call answers "not picked".
     bool FBoErrorAceptar = false;
     QString FTextoAnterior;
-
-    ui::TModalResult FModalResult = ui::TModalResult::None;
-    TEjecucionModal FEjecucionModal;
 };
 
 // The pick-list dialog of the loaded module; null outside a load.

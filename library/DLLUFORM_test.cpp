@@ -7,6 +7,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/QtDialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "testing/DemoServer.h"
 #include "testing/UiApplication.h"
@@ -47,11 +48,7 @@ protected:
     {
         FReplaced = ui::SetDialogs(&Script);
         Captura = &Form;
-        Form.SetEjecucionModal([this](TCaptura& dialog) {
-            ASSERT_TRUE(dialog.isVisible());
-            if (Drive)
-                Drive(dialog);
-        });
+        DriveTheDialog();
         Form.VSDBQbe1->SetDialogo([this](QWidget*, const QString&, const std::vector<TCampoQbe>&,
                                          const std::vector<TCondicionQbe>&) {
             ++QbeDialogs;
@@ -80,6 +77,17 @@ protected:
         rows.Open();
         rows.SetRecNo(recNo);
         return {rows.Fields(0).AsString(), rows.Fields(1).AsString()};
+    }
+
+    // The dialog's modal run does what Drive says.
+    void DriveTheDialog()
+    {
+        Script.SetFormDriver([this](ui::TModalForm& form) {
+            ASSERT_EQ(&form, &Form);
+            ASSERT_TRUE(Form.isVisible());
+            if (Drive)
+                Drive(Form);
+        });
     }
 
     QStringList Texts() const
@@ -221,6 +229,7 @@ TEST_F(TCapturaTest, WrongSettingsAreReportedAndAnswerNotPicked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Script = {};
+        DriveTheDialog();
         Picker.SetResultados({Previous});
         Picker.SetVariables(c.Variables);
         Picker.SetDestino(c.Destino);
@@ -354,7 +363,7 @@ TEST_F(TCapturaTest, TheDirectRoutinesStartWithTheQueryByExample)
 // The real modal run lets the message loop go on until a button closes the dialog.
 TEST_F(TCapturaTest, TheRealModalRunEndsWithTheButtonPressed)
 {
-    Form.SetEjecucionModal({});
+    Script.SetFormDriver([](ui::TModalForm& form) { ui::QtDialogs().RunModal(form); });
     QTimer timer;
     int polls = 0;
     QObject::connect(&timer, &QTimer::timeout, [&] {

@@ -1,6 +1,5 @@
 #include "library/UGnLibre.h"
-#include "platform/OVorlixOPR/SDCOMConnection.h"
-#include "platform/rtl/Exception.h"
+#include "library/remote_sql.h"
 #include "platform/rtl/Text.h"
 
 #include <QStringView>
@@ -24,17 +23,6 @@ constexpr QStringView SqlBorrarTotrg =
     u" DELETE FROM GN_TOTRG  WHERE (UPPER(COD_PROG) = UPPER(:PST_COD_PROG))    AND (UPPER(COD_USUA) = "
     u"UPPER(:PST_COD_USUA))    AND (RMT_IPRO = :PIN_RMT_IPRO)    AND (COD_EMPR = :PSM_COD_EMPR) ";
 
-// One EjecutarSQL call: the statement, then its values in the order of its parameters. Only an answer
-// of 1 is a failure.
-void EjecutarBorrado(SDCOMConnection& conexion, QStringView sql, std::vector<rtl::Variant> valores,
-                     const QString& prefijoError)
-{
-    valores.insert(valores.begin(), sql.toString());
-    std::vector<rtl::Variant> argumentos{rtl::Variant(std::move(valores)), rtl::Variant(), QString()};
-    if (conexion.Call(QStringLiteral("EjecutarSQL"), argumentos) == 1)
-        throw rtl::Exception(prefijoError + argumentos[2].ToString());
-}
-
 } // namespace
 
 void TDtmGnLibre::LimpiarLogErrores(SDCOMConnection& pDcomCnction, std::int16_t pSmCodEmpr,
@@ -43,10 +31,9 @@ void TDtmGnLibre::LimpiarLogErrores(SDCOMConnection& pDcomCnction, std::int16_t 
 {
     const std::vector<rtl::Variant> valores{pSmCodEmpr, pInSessionID, rtl::UpperCase(rtl::Trim(pStCodUsua)),
                                             rtl::UpperCase(rtl::Trim(pStCodProg))};
-    EjecutarBorrado(pDcomCnction, SqlBorrarDloge, valores,
-                    QStringLiteral("Error al Borrar el Detalle del Log de Errores: "));
-    EjecutarBorrado(pDcomCnction, SqlBorrarLogpr, valores,
-                    QStringLiteral("Error al Borrar el Log de Errores: "));
+    EjecutarSQL(pDcomCnction, SqlBorrarDloge, valores,
+                QStringLiteral("Error al Borrar el Detalle del Log de Errores: "));
+    EjecutarSQL(pDcomCnction, SqlBorrarLogpr, valores, QStringLiteral("Error al Borrar el Log de Errores: "));
 }
 
 void TDtmGnLibre::LimpiarRegistroProc(SDCOMConnection& pDcomCnction, std::int16_t pSmCodEmpr,
@@ -55,6 +42,6 @@ void TDtmGnLibre::LimpiarRegistroProc(SDCOMConnection& pDcomCnction, std::int16_
 {
     const std::vector<rtl::Variant> valores{pStCodProg, pStCodUsua, pInSessionID, pSmCodEmpr};
     const QString prefijo = QStringLiteral("Error al Borrar el Registro del Proceso: ");
-    EjecutarBorrado(pDcomCnction, SqlBorrarRgpro, valores, prefijo);
-    EjecutarBorrado(pDcomCnction, SqlBorrarTotrg, valores, prefijo);
+    EjecutarSQL(pDcomCnction, SqlBorrarRgpro, valores, prefijo);
+    EjecutarSQL(pDcomCnction, SqlBorrarTotrg, valores, prefijo);
 }

@@ -83,6 +83,15 @@ public:
     // The in-process runner; its parameter list holds the last request's values.
     TzrProcesoLocal& ProcesoLocal() const { return *gzrProcesoLocal; }
 
+    // ---- Reviews (reviews.cpp) ----------------------------------------------------------------------------
+    // The grid's ellipsis: the observation dialog for the current review, from the observation column.
+    void DBGrid1EditButtonClick();
+    // The observation dialog; an accepted, non-empty observation is stored in the current review.
+    void btnRevisionClick();
+    // "Gestionar": checks every review, then stores each decision on the server and notifies the
+    // reviewers, row by row; the mail answers go to the reviewers' mail log, which is opened.
+    void btn2Click();
+
     // ---- Server-kept settings (server_settings.cpp) -------------------------------------------------------
     // Mode 1 reads the section of "VNmFespo.ini" on the server into the form, mode 2 writes the form's
     // values into it; the keys depend on the form's state. Nothing happens for an empty section name,
@@ -141,6 +150,9 @@ public:
     QWidget* TabRevison = nullptr;
     QWidget* TbsAnexos = nullptr;
     TVorlixDBgrid* DBGrdEmpleados = nullptr;
+    TVorlixDBgrid* DBGrid1 = nullptr;
+    QPushButton* btnRevision = nullptr;
+    QPushButton* btn2 = nullptr;
     TVSDBQbe* VSDBQbe1 = nullptr;
     QPushButton* btnEnviaCorreo = nullptr;
     QPushButton* btnErrores = nullptr;
@@ -229,6 +241,7 @@ protected:
 private:
     // Controls and their handlers (form_controls.cpp).
     void CreatePages();
+    QWidget* CreateReviewsPage();
     QWidget* CreateOptionsPage();
     QWidget* CreateGeneralOptions();
     QWidget* CreateReportOptions();

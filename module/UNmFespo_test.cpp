@@ -3,8 +3,6 @@
 #include "module/UNmFespo.h"
 #include "module/form_fixture.h"
 #include "module/module_startup.h"
-#include "report/DNmReporte.h"
-#include "platform/ui/OptionControls.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVPField.h"
 #include "platform/OVorlixOPR/TVorlixDBgrid.h"
@@ -16,7 +14,9 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/OptionControls.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "report/DNmReporte.h"
 #include "testing/DemoServer.h"
 #include "testing/QtPrinters.h"
 #include "testing/UiApplication.h"
@@ -675,7 +675,8 @@ TEST_F(ParameterFormTest, PickersPutThePickedPrototypeInTheirEdit)
     Choose(6);
     int code = 0;
     QStringList queries;
-    Captura->SetEjecucionModal([&](TCaptura& dialog) {
+    Dialogs.SetFormDriver([&](ui::TModalForm& form) {
+        auto& dialog = dynamic_cast<TCaptura&>(form);
         queries << dialog.CdsTmp.CommandText();
         EXPECT_EQ(dialog.Caption(), QStringLiteral(" Lista de Prototipos"));
         ASSERT_TRUE(dialog.CdsTmp.Locate(QStringLiteral("COD_PROT"), code));
@@ -699,7 +700,7 @@ TEST_F(ParameterFormTest, PickersPutThePickedPrototypeInTheirEdit)
     EXPECT_TRUE(queries[0].contains(QStringLiteral("WHERE COD_EMPR = 6"))) << queries[0].toStdString();
     EXPECT_TRUE(queries[1].contains(QStringLiteral("where cod_empr =6"))) << queries[1].toStdString();
 
-    Captura->SetEjecucionModal([](TCaptura& dialog) { dialog.SetModalResult(ui::TModalResult::Cancel); });
+    Dialogs.SetFormDriver([](ui::TModalForm& form) { form.SetModalResult(ui::TModalResult::Cancel); });
     Form().VPFProBoClick();
     EXPECT_TRUE(Form().Edit3->Text().isEmpty()) << "a cancelled pick leaves the edit";
 }

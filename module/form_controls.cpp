@@ -3,13 +3,13 @@
 
 #include "catalog/DNmFespo.h"
 #include "module/UNmFespo.h"
-#include "platform/ui/OptionControls.h"
 #include "platform/OVorlixOPR/TVInfoAyuda.h"
 #include "platform/OVorlixOPR/TVPField.h"
 #include "platform/OVorlixOPR/TVSDBQbe.h"
 #include "platform/OVorlixOPR/TVorlixDBgrid.h"
 #include "platform/OVorlixOPR/TVsFecha.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/OptionControls.h"
 #include "process/Gauge.h"
 
 #include <QComboBox>
@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -107,12 +108,46 @@ void TFrmNmFespo::CreatePages()
     pgeProceso->addTab(TbsParametros, QStringLiteral("Parámetros del Reporte"));
     TbsProgreso = CreateProgressPage();
     pgeProceso->addTab(TbsProgreso, QStringLiteral("Estadísticas del Proceso"));
-    // The reviews of an in-process run are listed here; the page comes with the reviews workflow.
-    TabRevison = new QWidget(pgeProceso);
-    TabRevison->setObjectName(QStringLiteral("TabRevison"));
+    TabRevison = CreateReviewsPage();
     pgeProceso->addTab(TabRevison, QStringLiteral("Revisiones"));
     TbsAnexos = CreateAnnexesPage();
     pgeProceso->addTab(TbsAnexos, QStringLiteral("Anexos"));
+}
+
+// The settlements of the last in-process run that the user reviews: the decision is picked in the grid,
+// the observation written through its ellipsis, and "Gestionar" stores and notifies them.
+QWidget* TFrmNmFespo::CreateReviewsPage()
+{
+    auto* page = new QWidget(pgeProceso);
+    page->setObjectName(QStringLiteral("TabRevison"));
+    auto* layout = new QVBoxLayout(page);
+    DBGrid1 = new TVorlixDBgrid(QStringLiteral("DBGrid1"), page);
+    DBGrid1->SetDataSource(&DtmNmFespo->dsRevisiones);
+    for (const QString& key :
+         {QStringLiteral("COD_EMPR"), QStringLiteral("COD_EMPL"), QStringLiteral("NRO_CONT")})
+        DBGrid1->SetFieldVisible(key, false);
+    DBGrid1->SetReadOnly(false);
+    for (const QString& shown :
+         {QStringLiteral("SEC_CUEN"), QStringLiteral("COD_REMP"), QStringLiteral("NRO_RCON"),
+          QStringLiteral("NOM_EMPL"), QStringLiteral("APE_EMPL"), QStringLiteral("COD_USUA"),
+          QStringLiteral("OBS_ERVA")})
+        DBGrid1->SetColumnReadOnly(shown, true);
+    DBGrid1->SetPickList(QStringLiteral("ESTA_APRO"),
+                         {QStringLiteral("A - Aprobar"), QStringLiteral("R - Rechazar")});
+    DBGrid1->SetEditButton(QStringLiteral("OBS_ERVA"), true);
+    // The observations take the room left: they are the longest texts and the last column.
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(DBGrid1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnRevision = NamedButton(QStringLiteral("btnRevision"), QStringLiteral("Revisión"), page);
+    btnRevision->hide();
+    buttons->addWidget(btnRevision);
+    btn2 = NamedButton(QStringLiteral("btn2"), QStringLiteral("&Gestionar"), page);
+    buttons->addWidget(btn2);
+    layout->addLayout(buttons);
+    return page;
 }
 
 QWidget* TFrmNmFespo::CreateOptionsPage()
@@ -224,17 +259,17 @@ QWidget* TFrmNmFespo::CreateReportOptions()
     ChkResumen = Box(reportLayout, QStringLiteral("ChkResumen"), QStringLiteral("Resumen"), false);
     layout->addWidget(reportOption);
     RdgVisualizar2 = new ui::TRadioGroup(QStringLiteral("RdgVisualizar2"), QStringLiteral("Visualizar"),
-                                     {QStringLiteral("Sección"), QStringLiteral("C.Costo")}, column);
+                                         {QStringLiteral("Sección"), QStringLiteral("C.Costo")}, column);
     RdgVisualizar2->SetItemIndex(0);
     layout->addWidget(RdgVisualizar2);
     RdgMuestraPerfilLiquidacion = new ui::TRadioGroup(QStringLiteral("RdgMuestraPerfilLiquidacion"),
-                                                  QStringLiteral("Visualizar Perfil de Liquidación"),
-                                                  {QStringLiteral("Sí"), QStringLiteral("No")}, column);
+                                                      QStringLiteral("Visualizar Perfil de Liquidación"),
+                                                      {QStringLiteral("Sí"), QStringLiteral("No")}, column);
     RdgMuestraPerfilLiquidacion->SetItemIndex(0);
     layout->addWidget(RdgMuestraPerfilLiquidacion);
     RdgVisualizar =
         new ui::TRadioGroup(QStringLiteral("RdgVisualizar"), QStringLiteral("Visualizar"),
-                        {QStringLiteral("Tipo de Contrato"), QStringLiteral("Estado de Cargo")}, column);
+                            {QStringLiteral("Tipo de Contrato"), QStringLiteral("Estado de Cargo")}, column);
     RdgVisualizar->SetItemIndex(0);
     layout->addWidget(RdgVisualizar);
     layout->addStretch(1);
@@ -412,13 +447,17 @@ void TFrmNmFespo::BindHandlers()
     onClick(btnPDF, &TFrmNmFespo::btnPDFClick);
     onClick(btnErrores, &TFrmNmFespo::btnErroresClick);
     onClick(btnActualizar, &TFrmNmFespo::btnActualizarClick);
+    onClick(btnRevision, &TFrmNmFespo::btnRevisionClick);
+    onClick(btn2, &TFrmNmFespo::btn2Click);
+    DBGrid1->OnEditButtonClick = bind(&TFrmNmFespo::DBGrid1EditButtonClick);
     connect(Salir1, &QAction::triggered, this, [this] { ui::RunHandler([this] { Salir1Click(); }); });
     // Every way of asking for the documents runs one request; the sender tells preview from print.
     for (QPushButton* button : {btnEnviaCorreo, BitBtnAcepta, BitBtnImprimir})
         connect(button, &QPushButton::clicked, this,
                 [this, button] { ui::RunHandler([&] { BitBtnProceso(button); }); });
     for (QAction* item : {PresentacionPreliminar1, Imprimir1})
-        connect(item, &QAction::triggered, this, [this, item] { ui::RunHandler([&] { BitBtnProceso(item); }); });
+        connect(item, &QAction::triggered, this,
+                [this, item] { ui::RunHandler([&] { BitBtnProceso(item); }); });
 
     // Keys and focus changes of the date field and the level list.
     EdtFecCesan->installEventFilter(this);

@@ -41,13 +41,13 @@ protected:
         Load();
     }
 
-    static void Load()
+    static void Load(const QString& user = QStringLiteral("ADMIN"))
     {
         TLoadArguments arguments;
         arguments[laProtocol] = QStringLiteral("DCOM");
         arguments[laAlias] = QStringLiteral("VORLIX");
         arguments[laServer] = QStringLiteral("local");
-        arguments[laUser] = QStringLiteral("ADMIN");
+        arguments[laUser] = user;
         arguments[laPassword] = testing_support::DemoServer::Password();
         arguments[laCompany] = QStringLiteral("1");
         arguments[laVersionAndDate] = QStringLiteral("25.0.11.51;27/12/2026");
@@ -56,10 +56,10 @@ protected:
     }
 
     // A fresh load: the state a company change leaves depends on the state it starts from.
-    static void Reload()
+    static void Reload(const QString& user = QStringLiteral("ADMIN"))
     {
         UnloadModule();
-        Load();
+        Load(user);
     }
     void TearDown() override
     {
@@ -99,6 +99,7 @@ protected:
 
     // The server's file root, where a test puts the pictures the server hands out.
     static QString FileRoot() { return FServer->FileRoot(); }
+    static const testing_support::DemoServer& Server() { return *FServer; }
 
     QString ShownTexts() const
     {

@@ -5,11 +5,18 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <algorithm>
 #include <utility>
 
@@ -27,9 +34,27 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid())
+        if (!index.isValid())
             return {};
-        return FGrid.CellText(index.row(), index.column());
+        if (role == Qt::DisplayRole)
+            return FGrid.CellText(index.row(), index.column());
+        if (role == Qt::EditRole)
+            return FGrid.EditText(index.row(), index.column());
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        if (index.isValid() && FGrid.CellEditable(index.column()))
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+    // The grid shows the new text when it reads the posted record again.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !flags(index).testFlag(Qt::ItemIsEditable))
+            return false;
+        return FGrid.WriteCell(index.row(), index.column(), value.toString());
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -63,6 +88,106 @@ public:
     }
 
 private:
+    TVorlixDBgrid& FGrid;
+};
+
+namespace {
+
+// The editor of a cell with an ellipsis button: the cell's text, read-only unless the cell can be
+// edited, beside the button.
+class TEllipsisEditor : public QWidget {
+public:
+    explicit TEllipsisEditor(QWidget* parent)
+        : QWidget(parent), Text(new QLineEdit(this)), Button(new QToolButton(this))
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(Text);
+        layout->addWidget(Button);
+        Text->setFrame(false);
+        Button->setObjectName(QStringLiteral("EditButton"));
+        Button->setText(QStringLiteral("..."));
+        // Pressing the button leaves the focus where it is, on the text or on the grid.
+        Button->setFocusPolicy(Qt::NoFocus);
+        setFocusProxy(Text);
+        setAutoFillBackground(true);
+    }
+
+    QLineEdit* const Text;
+    QToolButton* const Button;
+};
+
+} // namespace
+
+// The editors of the grid's cells: the ellipsis editor, a combo box for a column with a pick list, and
+// Qt's own editors for the rest.
+class TVorlixDBgrid::TDelegate : public QStyledItemDelegate {
+public:
+    explicit TDelegate(TVorlixDBgrid& grid) : QStyledItemDelegate(&grid), FGrid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        if (FGrid.ColumnIn(FGrid.FEditButtons, index.column()))
+            return EllipsisEditor(parent);
+        if (const QStringList items = FGrid.ColumnPickList(index.column()); !items.isEmpty()) {
+            auto* combo = new QComboBox(parent);
+            combo->addItems(items);
+            return combo;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::EditRole).toString();
+        if (auto* ellipsis = dynamic_cast<TEllipsisEditor*>(editor)) {
+            ellipsis->Text->setText(text);
+            ellipsis->Text->setReadOnly(!FGrid.CellEditable(index.column()));
+        } else if (auto* combo = dynamic_cast<QComboBox*>(editor)) {
+            combo->setCurrentIndex(text.isEmpty() ? -1 : PickedItem(*combo, text));
+        } else {
+            QStyledItemDelegate::setEditorData(editor, index);
+        }
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        // The model refuses the text of a cell that cannot be edited.
+        if (auto* ellipsis = dynamic_cast<TEllipsisEditor*>(editor)) {
+            model->setData(index, ellipsis->Text->text());
+        } else if (auto* combo = dynamic_cast<QComboBox*>(editor)) {
+            // Nothing picked leaves the field as it was.
+            if (combo->currentIndex() >= 0)
+                model->setData(index, combo->currentText());
+        } else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+        }
+    }
+
+private:
+    QWidget* EllipsisEditor(QWidget* parent) const
+    {
+        auto* editor = new TEllipsisEditor(parent);
+        TVorlixDBgrid* grid = &FGrid;
+        connect(editor->Button, &QToolButton::clicked, grid, [grid] { grid->RunEditButton(); });
+        // The editor stays open while its cell is current, so the text typed is written when it is
+        // finished (Enter, or the focus leaving it), not when the editor closes; an editor already taken
+        // off its cell writes nothing.
+        connect(editor->Text, &QLineEdit::editingFinished, grid, [grid, editor] {
+            if (grid->indexWidget(grid->FButtonCell) == editor)
+                grid->commitData(editor);
+        });
+        return editor;
+    }
+    // The item the field's text is the start of: a one-letter field keeps only the first letter.
+    static int PickedItem(const QComboBox& combo, const QString& text)
+    {
+        for (int item = 0; item < combo.count(); ++item)
+            if (combo.itemText(item).startsWith(text))
+                return item;
+        return -1;
+    }
+
     TVorlixDBgrid& FGrid;
 };
 
@@ -108,7 +233,10 @@ TVorlixDBgrid::TVorlixDBgrid(const QString& name, QWidget* parent)
 {
     setObjectName(name);
     setModel(FModel);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new TDelegate(*this));
+    // Editing starts as in a desktop grid; the model's flags tell which cells may be edited at all.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setShowGrid(true);
@@ -167,12 +295,105 @@ void TVorlixDBgrid::Refresh()
     FollowCursor();
 }
 
+void TVorlixDBgrid::SetReadOnly(bool value)
+{
+    FReadOnly = value;
+    // An editable grid edits cells, so it marks the current cell rather than the whole row.
+    setSelectionBehavior(value ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    // The selection is made anew the new way.
+    if (currentIndex().isValid())
+        setCurrentIndex(currentIndex());
+    ShowEditButton();
+}
+
+void TVorlixDBgrid::SetColumnReadOnly(const QString& fieldName, bool readOnly)
+{
+    if (readOnly)
+        FReadOnlyColumns.insert(fieldName.toUpper());
+    else
+        FReadOnlyColumns.erase(fieldName.toUpper());
+    ShowEditButton();
+}
+
+bool TVorlixDBgrid::ColumnReadOnly(const QString& fieldName) const
+{
+    return FReadOnlyColumns.contains(fieldName.toUpper());
+}
+
+void TVorlixDBgrid::SetPickList(const QString& fieldName, const QStringList& items)
+{
+    if (items.isEmpty())
+        FPickLists.erase(fieldName.toUpper());
+    else
+        FPickLists[fieldName.toUpper()] = items;
+}
+
+QStringList TVorlixDBgrid::PickList(const QString& fieldName) const
+{
+    const auto found = FPickLists.find(fieldName.toUpper());
+    return found == FPickLists.end() ? QStringList() : found->second;
+}
+
+void TVorlixDBgrid::SetEditButton(const QString& fieldName, bool shown)
+{
+    if (shown)
+        FEditButtons.insert(fieldName.toUpper());
+    else
+        FEditButtons.erase(fieldName.toUpper());
+    ShowEditButton();
+}
+
+bool TVorlixDBgrid::EditButton(const QString& fieldName) const
+{
+    return FEditButtons.contains(fieldName.toUpper());
+}
+
+data::TField* TVorlixDBgrid::SelectedField() const
+{
+    return ColumnField(currentIndex().column());
+}
+
+bool TVorlixDBgrid::SetSelectedField(const QString& fieldName)
+{
+    if (FCurrentRow < 0 || FCurrentRow >= RecordCount())
+        return false;
+    for (int column = 0; column < static_cast<int>(FColumns.size()); ++column) {
+        if (ColumnField(column)->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0) {
+            setCurrentIndex(FModel->index(FCurrentRow, column));
+            return true;
+        }
+    }
+    return false;
+}
+
 void TVorlixDBgrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableView::mouseDoubleClickEvent(event);
     // A copy, so that the handler may replace or clear OnDblClick while it runs.
     if (const std::function<void()> handler = OnDblClick)
         ui::RunHandler(handler);
+}
+
+void TVorlixDBgrid::keyPressEvent(QKeyEvent* event)
+{
+    // A key the ellipsis editor leaves to the grid may move the current cell: the text typed there is
+    // written first, as Qt does for its own editors.
+    if (const QWidget* editor = indexWidget(FButtonCell);
+        editor && editor->isAncestorOf(QApplication::focusWidget()))
+        setFocus();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers().testFlag(Qt::ControlModifier) &&
+        ColumnIn(FEditButtons, currentIndex().column())) {
+        RunEditButton();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TVorlixDBgrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    ShowEditButton();
 }
 
 void TVorlixDBgrid::DataChanged()
@@ -278,6 +499,7 @@ void TVorlixDBgrid::FollowCursor()
     else
         setCurrentIndex({});
     FModel->IndicatorMoved();
+    ShowEditButton();
 }
 
 void TVorlixDBgrid::CurrentRowChanged(const QModelIndex& current)
@@ -287,4 +509,101 @@ void TVorlixDBgrid::CurrentRowChanged(const QModelIndex& current)
         return;
     if (current.row() + 1 != dataSet->RecNo())
         ui::RunHandler([&] { dataSet->SetRecNo(current.row() + 1); });
+}
+
+data::TField* TVorlixDBgrid::ColumnField(int column) const
+{
+    const data::TDataSet* dataSet = FLink.DataSet();
+    if (!dataSet || !dataSet->Active() || column < 0 || column >= static_cast<int>(FColumns.size()))
+        return nullptr;
+    return &dataSet->Fields(FColumns[static_cast<std::size_t>(column)]);
+}
+
+bool TVorlixDBgrid::ColumnIn(const std::set<QString>& fieldNames, int column) const
+{
+    const data::TField* field = ColumnField(column);
+    return field && fieldNames.contains(field->FieldName().toUpper());
+}
+
+QStringList TVorlixDBgrid::ColumnPickList(int column) const
+{
+    const data::TField* field = ColumnField(column);
+    return field ? PickList(field->FieldName()) : QStringList();
+}
+
+bool TVorlixDBgrid::CellEditable(int column) const
+{
+    const data::TField* field = ColumnField(column);
+    return !FReadOnly && field && !ColumnReadOnly(field->FieldName()) && !field->ReadOnly() &&
+           field->FieldKind() == data::TFieldKind::fkData;
+}
+
+// The text an editor starts from: the field's own editing text on the current record, since a display
+// format need not read back; the text shown on the other rows.
+QString TVorlixDBgrid::EditText(int row, int column) const
+{
+    const data::TField* field = ColumnField(column);
+    if (field && row >= 0 && row < RecordCount() &&
+        FRows[static_cast<std::size_t>(row)].Bookmark == field->DataSet().GetBookmark())
+        return field->Text();
+    return CellText(row, column);
+}
+
+// Posts the text to the field of the row's record. A failure is shown as the message loop shows it and
+// leaves the record as it was.
+bool TVorlixDBgrid::WriteCell(int row, int column, const QString& text)
+{
+    data::TField* field = ColumnField(column);
+    if (!field || row < 0 || row >= RecordCount())
+        return false;
+    data::TDataSet& dataSet = field->DataSet();
+    const data::TBookmark bookmark = FRows[static_cast<std::size_t>(row)].Bookmark;
+    bool written = false;
+    ui::RunHandler([&] {
+        if (dataSet.GetBookmark() != bookmark)
+            dataSet.GotoBookmark(bookmark);
+        // An editor closed on the text it started from changes nothing and posts nothing.
+        if (text != field->Text()) {
+            try {
+                dataSet.Edit();
+                if (text.isEmpty() && !data::IsTextType(field->DataType()))
+                    field->Clear();
+                else
+                    field->SetAsString(text);
+                dataSet.Post();
+            } catch (...) {
+                dataSet.Cancel();
+                throw;
+            }
+        }
+        written = true;
+    });
+    return written;
+}
+
+void TVorlixDBgrid::RunEditButton()
+{
+    if (!isEnabled() || !ColumnIn(FEditButtons, currentIndex().column()))
+        return;
+    // A copy, so that the handler may replace or clear OnEditButtonClick while it runs.
+    if (const std::function<void()> handler = OnEditButtonClick)
+        ui::RunHandler(handler);
+}
+
+// The ellipsis editor stays open on the current cell of a column with the button, and shows the cell's
+// text as it is now.
+void TVorlixDBgrid::ShowEditButton()
+{
+    const QModelIndex current = currentIndex();
+    const bool wanted = ColumnIn(FEditButtons, current.column());
+    if (FButtonCell.isValid() && (!wanted || FButtonCell != current))
+        closePersistentEditor(FButtonCell);
+    if (!wanted) {
+        FButtonCell = QPersistentModelIndex();
+    } else if (FButtonCell == current && isPersistentEditorOpen(current)) {
+        itemDelegate()->setEditorData(indexWidget(current), current);
+    } else {
+        FButtonCell = current;
+        openPersistentEditor(current);
+    }
 }

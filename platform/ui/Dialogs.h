@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 namespace ui {
+
+class TModalForm;
 
 enum class TMessageKind { Information, Warning, Error, Confirmation };
 
@@ -30,6 +31,8 @@ public:
     // A line of text asked with a prompt: the text the user accepted, or `value` (the text offered) when
     // the user cancelled.
     virtual QString InputBox(const QString& caption, const QString& prompt, const QString& value) = 0;
+    // Waits while a modal form is shown, until it has a modal result or is closed.
+    virtual void RunModal(TModalForm& form) = 0;
 };
 
 // The service in force; the Qt service unless another was installed.

@@ -1,5 +1,7 @@
 #include "platform/ui/QtDialogs.h"
 
+#include "platform/ui/ModalForm.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -82,9 +84,16 @@ public:
     QString InputBox(const QString& caption, const QString& prompt, const QString& value) override
     {
         bool accepted = false;
-        const QString text =
-            QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &accepted);
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                                   QLineEdit::Normal, value, &accepted);
         return accepted ? text : value;
+    }
+
+    // The message loop goes on until a button gives the form a result or the form is closed.
+    void RunModal(TModalForm& form) override
+    {
+        while (form.ModalResult() == TModalResult::None && form.isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/ui/ModalForm.h"
 
 #include <algorithm>
 
@@ -77,6 +78,16 @@ QString TScriptedDialogs::InputBox(const QString& caption, const QString& prompt
     QString text = FTexts.front();
     FTexts.pop_front();
     return text;
+}
+
+void TScriptedDialogs::RunModal(TModalForm& form)
+{
+    if (!FFormDriver)
+        throw rtl::Exception(QStringLiteral("El formulario \"%1\" espera al usuario y el guion no lo atiende")
+                                 .arg(form.Caption()));
+    // A copy, so that the driver may replace itself while it runs.
+    const TFormDriver driver = FFormDriver;
+    driver(form);
 }
 
 QString TScriptedDialogs::NextPath(const QString& caption)

@@ -3,8 +3,8 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QString>
-
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -20,8 +20,9 @@ struct TShownDialog {
 
 // A dialog service without a screen, for tests and the batch host: message boxes with more than one
 // button, the folder and file dialogs and the input boxes take their answers from queues, in order; a box
-// with only "OK" answers Ok by itself. Every dialog is recorded. A dialog that needs an answer when its queue is
-// empty raises, so that a script that runs short is never taken as the user's choice.
+// with only "OK" answers Ok by itself. Every dialog is recorded. A dialog that needs an answer when its queue
+// is empty raises, so that a script that runs short is never taken as the user's choice. A modal form is
+// worked by the form driver, which does what the user would while it is shown; without one it raises.
 class TScriptedDialogs final : public TDialogService {
 public:
     void QueueAnswer(TModalResult answer) { FAnswers.push_back(answer); }
@@ -29,6 +30,9 @@ public:
     void QueuePath(const QString& path) { FPaths.push_back(path); }
     // The text typed into the next input box.
     void QueueText(const QString& text) { FTexts.push_back(text); }
+    // What the user does with every modal form shown from now on; an empty driver removes it.
+    using TFormDriver = std::function<void(TModalForm& form)>;
+    void SetFormDriver(TFormDriver driver) { FFormDriver = std::move(driver); }
 
     const std::vector<TShownDialog>& Shown() const { return FShown; }
     bool ShowedError() const;
@@ -40,6 +44,7 @@ public:
     QString OpenFileName(const QString& title, const QString& filter) override;
     QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) override;
     QString InputBox(const QString& caption, const QString& prompt, const QString& value) override;
+    void RunModal(TModalForm& form) override;
 
 private:
     QString NextPath(const QString& caption);
@@ -48,6 +53,7 @@ private:
     std::deque<QString> FPaths;
     std::deque<QString> FTexts;
     std::vector<TShownDialog> FShown;
+    TFormDriver FFormDriver;
 };
 
 } // namespace ui
