@@ -105,7 +105,7 @@ TDtmNmFespo::TDtmNmFespo()
         std::bind(&TDtmNmFespo::QryEmpleadotip_docuGetText, this, _1, _2, _3);
     QryRegLiqu.FieldByName(QStringLiteral("tip_cesa")).OnGetText =
         std::bind(&TDtmNmFespo::QryRegLiqutip_cesaGetText, this, _1, _2, _3);
-    QryEmpleado.AfterScroll = std::bind(&TDtmNmFespo::QryEmpleadoAfterScroll, this, _1);
+    RestaurarManejadoresScroll();
     QryEmpleado.OnCalcFields = std::bind(&TDtmNmFespo::QryEmpleadoCalcFields, this, _1);
     QryEmpleado.BeforeOpen = std::bind(&TDtmNmFespo::QryEmpleadoBeforeOpen, this, _1);
     QryNmVacac.OnCalcFields = std::bind(&TDtmNmFespo::QryNmVacacCalcFields, this, _1);

@@ -3,6 +3,7 @@
 // with the failures a user meets.
 
 #include "db/DemoData.h"
+#include "testing/PdfText.h"
 #include "testing/QtPrinters.h"
 
 #include <QDir>
@@ -166,12 +167,10 @@ TEST_F(HostProgramTest, BatchModeRunsASettlementIntoPasswordProtectedFiles)
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(file.startsWith(prefix));
         const QString identification = file.mid(prefix.size()).section(u'_', 0, 0);
-        QProcess pdftotext;
-        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-upw"), identification,
-                                                      QDir(folder).filePath(file), QStringLiteral("-")});
-        ASSERT_TRUE(pdftotext.waitForFinished(Timeout));
-        EXPECT_EQ(pdftotext.exitCode(), 0);
-        EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput())
+        const QString path = QDir(folder).filePath(file);
+        EXPECT_TRUE(testing_support::PdfText(path, QString()).isEmpty())
+            << "no file opens without its password";
+        EXPECT_TRUE(testing_support::PdfText(path, identification)
                         .contains(QStringLiteral("Liquidación Final del Contrato de Trabajo")));
     }
 }

@@ -2,7 +2,6 @@
 // by the layout RptErrores (a resource of the library) and shown in the engine's preview.
 
 #include "library/UGnLibre.h"
-
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDatabase.h"
 #include "platform/OVorlixOPR/SQuery.h"
@@ -31,12 +30,15 @@ public:
     }
 };
 
+const reporting::TReportScriptRegistration ScriptRptErrores(LayoutName, [] {
+    return std::make_unique<TRptErroresScript>();
+});
+
 } // namespace
 
 struct TDtmGnLibre::TErrorReport {
     TErrorReport()
     {
-        reporting::RegisterReportScript(LayoutName, [] { return std::make_unique<TRptErroresScript>(); });
         Report.LoadFromFile(LayoutFile);
         Report.AddDataSet(frxDtsErrorres);
         Report.AddDataSet(frxDtsGnDloge);

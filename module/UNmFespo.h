@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -25,6 +26,9 @@ class TVSDBQbe;
 class TVorlixDBgrid;
 class TVsFecha;
 
+namespace data {
+class TDataSet;
+} // namespace data
 namespace ui {
 class TCheckBox;
 class TEdit;
@@ -267,6 +271,11 @@ private:
 
     // Asks the server whether the picture may be printed; raises its error text when not.
     void ValidarImagen(const QString& pStRuta);
+
+    // One review row: its decision stored on the server, then the reviewers notified and the server's
+    // answer added to the mail log.
+    void GuardarDecision(const data::TDataSet& revisiones);
+    void NotificarRevisores(const data::TDataSet& revisiones, QStringList& log);
 
     void RequeryPrototype(SClientDataSet& names, ui::TEdit* code, QLineEdit* display);
     void PickPrototype(TVPField* picker, ui::TEdit* code);

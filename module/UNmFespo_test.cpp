@@ -730,18 +730,24 @@ TEST_F(ParameterFormTest, ProgressModeLocksTheSelection)
 // state; a new engine starts with it cleared.
 TEST_F(ParameterFormTest, TheFixedConceptsBoxWritesTheEnginesFlag)
 {
+    // Each of the three boxes writes the fixed-concepts box's state, whatever the flag held before.
     Form().ChkImprimirConceptoFijo->setEnabled(true);
-    Form().ChkImprimirConceptoFijo->click();
-    ASSERT_TRUE(Form().ChkImprimirConceptoFijo->Checked());
-    EXPECT_TRUE(gBoImprimirConcep);
-    Form().ChkExtCont->SetChecked(!Form().ChkExtCont->Checked());
-    EXPECT_TRUE(gBoImprimirConcep) << "another box keeps the fixed-concepts state";
-    Form().ChkImprimirConceptoFijo->click();
-    EXPECT_FALSE(gBoImprimirConcep);
-    Form().ChkImprimirConceptoFijo->click();
+    for (ui::TCheckBox* box : {Form().ChkImprimirConceptoFijo, Form().ChkExtCont, Form().ChkDatAdic}) {
+        for (const bool fixedConcepts : {true, false}) {
+            SCOPED_TRACE(box->objectName().toStdString() + (fixedConcepts ? " on" : " off"));
+            Form().ChkImprimirConceptoFijo->SetChecked(fixedConcepts);
+            gBoImprimirConcep = !fixedConcepts;
+            box->click();
+            if (box == Form().ChkImprimirConceptoFijo)
+                EXPECT_EQ(gBoImprimirConcep, !fixedConcepts) << "the click changed the box itself";
+            else
+                EXPECT_EQ(gBoImprimirConcep, fixedConcepts);
+        }
+    }
+    gBoImprimirConcep = true;
     TDtmNmReporte engine;
     engine.AfterConstruction();
-    EXPECT_FALSE(gBoImprimirConcep);
+    EXPECT_FALSE(gBoImprimirConcep) << "a new engine clears the flag";
 }
 
 // The form as a user sees it, written as test output (scripts/test.sh runs it on an X server too).

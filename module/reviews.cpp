@@ -88,43 +88,11 @@ void TFrmNmFespo::btn2Click()
     const data::TControlsDisabled quieto(revisiones);
     ValidarRevisiones(revisiones);
 
-    const std::int32_t empresa = ui::TApplication::Instance().Tag();
     QStringList log;
     try {
         for (revisiones.First(); !revisiones.Eof(); revisiones.Next()) {
-            const QString estado = Campo(revisiones, u"ESTA_APRO").AsString();
-            const QString observacion = Campo(revisiones, u"OBS_ERVA").AsString();
-            const double revisado = Campo(revisiones, u"COD_REMP").AsFloat();
-            const QString contrato = Campo(revisiones, u"NRO_RCON").AsString();
-            const rtl::Variant hoy = rtl::Variant::FromDate(rtl::Today());
-            const QString prefijoError = QStringLiteral("Error actualizando registro ") +
-                                         Revisado(revisiones) + QStringLiteral(" en NM_DMREV: ");
-            const int actualizadas =
-                EjecutarSQL(DCOMCnction, SqlActualizarRevision,
-                            {estado, observacion, hoy, CodiUsua(), QStringLiteral("M"), hoy,
-                             static_cast<std::int16_t>(empresa), Campo(revisiones, u"COD_EMPL").AsFloat(),
-                             Campo(revisiones, u"NRO_CONT").AsString(),
-                             Campo(revisiones, u"SEC_CUEN").AsInteger(), revisado, contrato},
-                            prefijoError);
-            // A decision that finds no review row would be lost while the reviewers hear of it.
-            if (actualizadas == 0)
-                throw rtl::Exception(prefijoError + QStringLiteral("el registro de la revisión no existe"));
-
-            rtl::Variant respuesta;
-            QString error;
-            const bool fallo = ExecRemoteFunction(
-                QStringLiteral("EnviarCorreoRevisores"),
-                rtl::Variant::ArrayOf({empresa, QStringLiteral("RV"), CodiUsua(),
-                                       Campo(revisiones, u"COD_USUA").AsString(), revisado, contrato,
-                                       Campo(revisiones, u"NOM_EMPL").AsString(),
-                                       Campo(revisiones, u"APE_EMPL").AsString(), observacion, estado}),
-                respuesta, error);
-            if (respuesta.ArrayLength() > 0)
-                log << respuesta[0].ToString();
-            if (fallo && !error.isEmpty())
-                ui::Dialogs().MessageBox(
-                    QStringLiteral("Error presentado Enviado Correo a Revisores : ") + error,
-                    VNotas.FormTitle(), ui::TMessageKind::Error, ui::TMessageButtons::Ok);
+            GuardarDecision(revisiones);
+            NotificarRevisores(revisiones, log);
         }
     } catch (const rtl::Exception& fallo) {
         // The answers gathered before the failure are still written and shown.
@@ -137,4 +105,43 @@ void TFrmNmFespo::btn2Click()
         throw rtl::Exception(mensaje);
     }
     GuardarLogRevisores(log);
+}
+
+void TFrmNmFespo::GuardarDecision(const data::TDataSet& revisiones)
+{
+    const rtl::Variant hoy = rtl::Variant::FromDate(rtl::Today());
+    const QString prefijoError = QStringLiteral("Error actualizando registro ") + Revisado(revisiones) +
+                                 QStringLiteral(" en NM_DMREV: ");
+    const int actualizadas = EjecutarSQL(
+        DCOMCnction, SqlActualizarRevision,
+        {Campo(revisiones, u"ESTA_APRO").AsString(), Campo(revisiones, u"OBS_ERVA").AsString(), hoy,
+         CodiUsua(), QStringLiteral("M"), hoy, static_cast<std::int16_t>(ui::TApplication::Instance().Tag()),
+         Campo(revisiones, u"COD_EMPL").AsFloat(), Campo(revisiones, u"NRO_CONT").AsString(),
+         Campo(revisiones, u"SEC_CUEN").AsInteger(), Campo(revisiones, u"COD_REMP").AsFloat(),
+         Campo(revisiones, u"NRO_RCON").AsString()},
+        prefijoError);
+    // A decision that finds no review row would be lost while the reviewers hear of it.
+    if (actualizadas == 0)
+        throw rtl::Exception(prefijoError + QStringLiteral("el registro de la revisión no existe"));
+}
+
+void TFrmNmFespo::NotificarRevisores(const data::TDataSet& revisiones, QStringList& log)
+{
+    rtl::Variant respuesta;
+    QString error;
+    const bool fallo = ExecRemoteFunction(
+        QStringLiteral("EnviarCorreoRevisores"),
+        rtl::Variant::ArrayOf(
+            {ui::TApplication::Instance().Tag(), QStringLiteral("RV"), CodiUsua(),
+             Campo(revisiones, u"COD_USUA").AsString(), Campo(revisiones, u"COD_REMP").AsFloat(),
+             Campo(revisiones, u"NRO_RCON").AsString(), Campo(revisiones, u"NOM_EMPL").AsString(),
+             Campo(revisiones, u"APE_EMPL").AsString(), Campo(revisiones, u"OBS_ERVA").AsString(),
+             Campo(revisiones, u"ESTA_APRO").AsString()}),
+        respuesta, error);
+    // The server's log of the row comes back whether or not every mail could be written.
+    if (respuesta.ArrayLength() > 0)
+        log << respuesta[0].ToString();
+    if (fallo && !error.isEmpty())
+        ui::Dialogs().MessageBox(QStringLiteral("Error presentado Enviado Correo a Revisores : ") + error,
+                                 VNotas.FormTitle(), ui::TMessageKind::Error, ui::TMessageButtons::Ok);
 }

@@ -197,7 +197,7 @@ TEST_F(ReviewsTest, TheRunListsTheUsersReviewsInTheGrid)
             << titles[column].toStdString();
     EXPECT_EQ(grid.PickList(QStringLiteral("ESTA_APRO")),
               (QStringList{QStringLiteral("A - Aprobar"), QStringLiteral("R - Rechazar")}));
-    EXPECT_FALSE(Form().btnRevision->isVisible());
+    EXPECT_TRUE(Form().btnRevision->isHidden());
 }
 
 TEST_F(ReviewsTest, TheEllipsisOfTheObservationsWritesTheAcceptedObservation)

@@ -57,22 +57,21 @@ protected:
     class TSinMotor {
     public:
         explicit TSinMotor(std::function<void()> trabajo = {})
+            : FPropio(std::exchange(Form().ProcesoLocal().OnProcesar, [this, trabajo](TzrProceso&) {
+                  ++Corridas;
+                  if (trabajo)
+                      trabajo();
+              }))
         {
-            Form().ProcesoLocal().OnProcesar = [this, trabajo](TzrProceso&) {
-                ++Corridas;
-                if (trabajo)
-                    trabajo();
-            };
         }
-        ~TSinMotor()
-        {
-            TFrmNmFespo& form = Form();
-            form.ProcesoLocal().OnProcesar = [&form](TzrProceso& s) { form.ProcesarLocal(s); };
-        }
+        ~TSinMotor() { Form().ProcesoLocal().OnProcesar = std::move(FPropio); }
         TSinMotor(const TSinMotor&) = delete;
         TSinMotor& operator=(const TSinMotor&) = delete;
 
         int Corridas = 0;
+
+    private:
+        decltype(TzrProcesoLocal::OnProcesar) FPropio;
     };
 
     // Every employee contract of the company in the list, as a search on the company leaves it.

@@ -20,8 +20,6 @@
 
 namespace {
 
-using engine_testing::TextoPdf;
-
 const QString Prefijo = QStringLiteral("Liq_Definitiva_A_");
 
 // One line per row of EMPLE: the employee's name and contract.
@@ -139,12 +137,13 @@ TEST_F(PdfLoopTest, EachContractGetsItsOwnDocumentOpenedOnlyWithItsIdentificatio
     ASSERT_EQ(Archivos().size(), FEmpleados.size()) << Archivos().join(u' ').toStdString();
     for (const TEmpleado& empleado : FEmpleados) {
         SCOPED_TRACE(empleado.Identificacion.toStdString());
-        const QString texto = TextoPdf(Archivo(empleado), empleado.Identificacion);
+        const QString texto = testing_support::PdfText(Archivo(empleado), empleado.Identificacion);
         EXPECT_TRUE(texto.contains(QStringLiteral("EMPLEADO ") + empleado.Nombre)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("CONTRATO ") + rtl::Trim(empleado.Contrato)));
         EXPECT_EQ(texto.count(QStringLiteral("EMPLEADO ")), 1) << "the document holds its contract alone";
-        EXPECT_TRUE(TextoPdf(Archivo(empleado), QString()).isEmpty()) << "opened without the password";
-        EXPECT_TRUE(TextoPdf(Archivo(empleado), QStringLiteral("otra")).isEmpty());
+        EXPECT_TRUE(testing_support::PdfText(Archivo(empleado), QString()).isEmpty())
+            << "opened without the password";
+        EXPECT_TRUE(testing_support::PdfText(Archivo(empleado), QStringLiteral("otra")).isEmpty());
     }
     EXPECT_TRUE(Errores().isEmpty());
 
@@ -184,7 +183,7 @@ TEST_F(PdfLoopTest, AFailingEmployeeIsRecordedKeepsItsOldFileAndTheOthersAreWrit
     for (const TEmpleado* escrito : {&FEmpleados[0], &FEmpleados[2]}) {
         SCOPED_TRACE(escrito->Identificacion.toStdString());
         EXPECT_TRUE(Leer(Archivo(*escrito)).startsWith("%PDF")) << "written, an old file replaced";
-        EXPECT_FALSE(TextoPdf(Archivo(*escrito), escrito->Identificacion).isEmpty());
+        EXPECT_FALSE(testing_support::PdfText(Archivo(*escrito), escrito->Identificacion).isEmpty());
     }
 }
 
@@ -212,7 +211,7 @@ TEST_F(PdfLoopTest, TheLocalCopyDrivesItsEmployeesAndSkipsThoseWithoutRows)
         EXPECT_TRUE(archivos.contains(QFileInfo(Archivo(*empleado)).fileName()));
     EXPECT_FALSE(archivos.contains(QFileInfo(Archivo(FEmpleados[1])).fileName())) << "no rows, no file";
     EXPECT_EQ(archivos.filter(QStringLiteral("_00_1.pdf")).size(), 1);
-    EXPECT_FALSE(TextoPdf(Archivo(FEmpleados[2]), FEmpleados[2].Identificacion).isEmpty());
+    EXPECT_FALSE(testing_support::PdfText(Archivo(FEmpleados[2]), FEmpleados[2].Identificacion).isEmpty());
     EXPECT_FALSE(local.Filtered());
     EXPECT_EQ(local.RecNo(), 1);
 }
@@ -233,7 +232,7 @@ TEST_F(PdfLoopTest, OutputModesSendTheLayoutWhereTheyName)
     impresora.setOutputFileName(impreso);
     Engine().Impresora = &impresora;
     EXPECT_TRUE(Engine().EmitirReporte(FReporte, 0, Prefijo, true));
-    const QString todos = TextoPdf(impreso, QString());
+    const QString todos = testing_support::PdfText(impreso, QString());
     EXPECT_EQ(todos.count(QStringLiteral("EMPLEADO ")), Catalogue().QryEmpleado.RecordCount())
         << "printing prepares the whole run";
     Engine().Impresora = nullptr;

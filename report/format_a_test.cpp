@@ -22,8 +22,6 @@
 
 namespace {
 
-using engine_testing::TextoPdf;
-
 constexpr int Colombia = 1, Ecuador = 2;
 
 QString Moneda(double valor, int precision = 15)
@@ -69,7 +67,7 @@ protected:
              QDir(FCarpeta.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
             const QString resto = archivo.mid(prefijo.size()).chopped(4);
             const QString identificacion = resto.section(u'_', 0, 0);
-            textos[resto] = TextoPdf(FCarpeta.filePath(archivo), identificacion);
+            textos[resto] = testing_support::PdfText(FCarpeta.filePath(archivo), identificacion);
         }
         return textos;
     }

@@ -11,6 +11,7 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/named_params.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-using TValores = std::vector<std::pair<const char16_t*, rtl::Variant>>;
 
 constexpr int cViernes = 6;
 constexpr int cSabado = 7;
@@ -47,16 +46,6 @@ std::optional<std::int32_t> Codigo(const data::TDataSet& pDatos, const char16_t*
 bool Activo(const data::TDataSet& pDatos, const char16_t* pCampo)
 {
     return pDatos.Active() && !pDatos.IsEmpty() && rtl::Trim(Campo(pDatos, pCampo).AsString()) == u"S";
-}
-
-// Closes the query, gives it the values by parameter name (every occurrence of a name takes it) and opens
-// it; a parameter not named keeps its value.
-void Abrir(data::TClientDataSet& pConsulta, const TValores& pValores)
-{
-    pConsulta.Close();
-    for (const auto& [nombre, valor] : pValores)
-        pConsulta.Params().ParamByName(QString::fromUtf16(nombre)).SetValue(valor);
-    pConsulta.Open();
 }
 
 // Income rows add the value, any other row subtracts it.
@@ -95,29 +84,24 @@ TEmpleado LeerEmpleado(const data::TDataSet& pEmpleado, std::int16_t pSmEmpresa)
     return e;
 }
 
-// The register of the contract on a date: reused while it is open on the same employee, contract and
-// date (the layouts ask once per printed line), otherwise reopened on them.
+// The register of the contract on a date: reused while it is open on the same company, employee,
+// contract and date (the layouts ask once per printed line), otherwise reopened on them.
 void AbrirRegistro(data::TClientDataSet& pRegistro, const TEmpleado& e, const char16_t* pFecha,
                    rtl::TDateTime pDtFecha)
 {
-    const data::TParams& p = pRegistro.Params();
-    const data::TParam& empleado = p.ParamByName(QStringLiteral("COD_EMPL"));
-    const data::TParam& contrato = p.ParamByName(QStringLiteral("NRO_CONT"));
-    const data::TParam& dia = p.ParamByName(QString::fromUtf16(pFecha));
-    if (pRegistro.Active() && !empleado.IsNull() && empleado.AsFloat() == e.Codigo.ToDouble() &&
-        !contrato.IsNull() && contrato.AsString() == e.Contrato.ToString() && !dia.IsNull() &&
-        dia.AsDateTime() == pDtFecha)
-        return;
-    Abrir(pRegistro, {{u"COD_EMPR", e.Empresa},
-                      {u"COD_EMPL", e.Codigo},
-                      {u"NRO_CONT", e.Contrato},
-                      {pFecha, rtl::Variant::FromDate(pDtFecha)}});
+    const TValoresPorNombre valores{{u"COD_EMPR", e.Empresa},
+                                    {u"COD_EMPL", e.Codigo},
+                                    {u"NRO_CONT", e.Contrato},
+                                    {pFecha, rtl::Variant::FromDate(pDtFecha)}};
+    if (!MismosParametros(pRegistro, valores))
+        ReabrirConParametros(pRegistro, valores);
 }
 
 // The employee contract's keys under the "P_" names of the registers, followed by the other values.
-TValores ConClaves(const TEmpleado& e, const TValores& pOtros)
+TValoresPorNombre ConClaves(const TEmpleado& e, const TValoresPorNombre& pOtros)
 {
-    TValores valores{{u"P_COD_EMPR", e.Empresa}, {u"P_COD_EMPL", e.Codigo}, {u"P_NRO_CONT", e.Contrato}};
+    TValoresPorNombre valores{
+        {u"P_COD_EMPR", e.Empresa}, {u"P_COD_EMPL", e.Codigo}, {u"P_NRO_CONT", e.Contrato}};
     valores.insert(valores.end(), pOtros.begin(), pOtros.end());
     return valores;
 }
@@ -237,11 +221,12 @@ void TDtmNmReporte::CalculateDeven(TVDeven& pDeven)
     pDeven = {ahora, ahora, 0};
 
     const TEmpleado e = LeerEmpleado(*QryEmpleado, gSmCodEmpr);
-    Abrir(*QryNmPavac, {{u"P_COD_EMPR", e.Empresa}, {u"P_COD_GPRO", e.Grupo}});
-    Abrir(*QryNmParab,
-          {{u"P_COD_EMPR", e.Empresa}, {u"P_COD_GPRO", e.Grupo}, {u"P_PRO_CESO", std::int16_t{5}}});
+    ReabrirConParametros(*QryNmPavac, {{u"P_COD_EMPR", e.Empresa}, {u"P_COD_GPRO", e.Grupo}});
+    ReabrirConParametros(
+        *QryNmParab,
+        {{u"P_COD_EMPR", e.Empresa}, {u"P_COD_GPRO", e.Grupo}, {u"P_PRO_CESO", std::int16_t{5}}});
     if (QryNmParab->IsEmpty())
-        Abrir(*QryNmParab, {{u"P_PRO_CESO", std::int16_t{1}}});
+        ReabrirConParametros(*QryNmParab, {{u"P_PRO_CESO", std::int16_t{1}}});
     // Read once for both the period and the value: the company's concepts do not change in between.
     TDtmGnLibre::ReConsultar(*QryNmParco, {gSmCodEmpr});
     const TConceptos c = LeerConceptos(*QryNmParco, *QryNmPavac, *QryNmParab, *QryNmPcesa);
@@ -261,14 +246,17 @@ void TDtmNmReporte::CalculateDeven(TVDeven& pDeven)
     } else if (EsUno(concepto, {c.Indemnizacion})) {
         periodo = PeriodoIndemnizacion(e, desdeIngreso, ahora);
     } else if (EsUno(concepto, {c.Prima1, c.Prima2})) {
-        Abrir(*QryNmPrima2, ConClaves(e, {{u"P_FEC_PAGO", proceso}, {u"P_COD_CONC", concepto}}));
+        ReabrirConParametros(*QryNmPrima2,
+                             ConClaves(e, {{u"P_FEC_PAGO", proceso}, {u"P_COD_CONC", concepto}}));
         periodo = PeriodoDelRegistro(*QryNmPrima2, u"fec_desd", u"fec_hast", linea);
     } else if (EsUno(concepto, {c.Extra1, c.Extra2})) {
-        Abrir(*QryNmExvac, ConClaves(e, {{u"P_COD_CONC", concepto}, {u"P_FEC_PAGO", proceso}}));
+        ReabrirConParametros(*QryNmExvac,
+                             ConClaves(e, {{u"P_COD_CONC", concepto}, {u"P_FEC_PAGO", proceso}}));
         QryNmExvac->Last();
         periodo = PeriodoDelRegistro(*QryNmExvac, u"FEC_DESD", u"FEC_HAST", linea);
     } else if (EsUno(concepto, {c.Quinquenio})) {
-        Abrir(*QryNmMboni, ConClaves(e, {{u"P_FEC_PAGO", proceso}, {u"P_COD_CONC", concepto}}));
+        ReabrirConParametros(*QryNmMboni,
+                             ConClaves(e, {{u"P_FEC_PAGO", proceso}, {u"P_COD_CONC", concepto}}));
         periodo = PeriodoDelRegistro(*QryNmMboni, u"FEC_INIC", u"FEC_FINA", linea);
     } else {
         periodo = linea;
@@ -324,10 +312,10 @@ void TDtmNmReporte::AbrirBasesFB(const QString& pStConceptos)
                        "fec_liqu  =:FEC_PROC)  and cod_conc in (") +
         conceptos + QStringLiteral(")"));
     const TEmpleado e = LeerEmpleado(*QryEmpleado, gSmCodEmpr);
-    Abrir(*QryNmBasesFB, {{u"COD_EMPR", e.Empresa},
-                          {u"COD_EMPL", e.Codigo},
-                          {u"NRO_CONT", e.Contrato},
-                          {u"FEC_PROC", rtl::Variant::FromDate(gDtFecProc)}});
+    ReabrirConParametros(*QryNmBasesFB, {{u"COD_EMPR", e.Empresa},
+                                         {u"COD_EMPL", e.Codigo},
+                                         {u"NRO_CONT", e.Contrato},
+                                         {u"FEC_PROC", rtl::Variant::FromDate(gDtFecProc)}});
 }
 
 double TDtmNmReporte::SumarBasesCesantias()
@@ -348,9 +336,9 @@ double TDtmNmReporte::Calcula_DescCesantias()
           << BloqueDescuentos(QStringLiteral("NM_PRENO"), lista) << QStringLiteral(") A");
     QryDescCesan->Close();
     QryDescCesan->SetCommandText(texto.join(u'\n'));
-    Abrir(*QryDescCesan, {{u"P_COD_EMPR", gSmCodEmpr},
-                          {u"P_COD_EMPL", Campo(*QryEmpleado, u"cod_empl").Value()},
-                          {u"P_NRO_CONT", Campo(*QryEmpleado, u"nro_cont").Value()},
-                          {u"P_FEC_PAGO", rtl::Variant::FromDate(gDtFecProc)}});
+    ReabrirConParametros(*QryDescCesan, {{u"P_COD_EMPR", gSmCodEmpr},
+                                         {u"P_COD_EMPL", Campo(*QryEmpleado, u"cod_empl").Value()},
+                                         {u"P_NRO_CONT", Campo(*QryEmpleado, u"nro_cont").Value()},
+                                         {u"P_FEC_PAGO", rtl::Variant::FromDate(gDtFecProc)}});
     return QryDescCesan->IsEmpty() ? 0 : Campo(*QryDescCesan, u"VAL_ACUM").AsFloat();
 }

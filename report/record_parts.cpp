@@ -11,13 +11,12 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/named_params.h"
 
 #include <utility>
 #include <vector>
 
 namespace {
-
-using TValores = std::vector<std::pair<const char16_t*, rtl::Variant>>;
 
 QString Texto(const data::TDataSet& dataSet, const QString& field)
 {
@@ -34,24 +33,15 @@ rtl::Variant Valor(const data::TDataSet& dataSet, const QString& field)
     return dataSet.FieldByName(field).Value();
 }
 
-// Closes the dataset, gives it the values by parameter name and opens it.
-void Abrir(data::TClientDataSet& dataSet, const TValores& values)
-{
-    dataSet.Close();
-    for (const auto& [name, value] : values)
-        dataSet.Params().ParamByName(QString::fromUtf16(name)).SetValue(value);
-    dataSet.Open();
-}
-
 // The employee's account of the entity type, else the cooperative or corporation one; true when there
 // is one. The dataset names its own parameters.
 bool AbrirCuenta(data::TClientDataSet& cuentas, std::int16_t empresa, const data::TDataSet& empleado)
 {
     for (const char16_t* tipo : {u"BAN", u"COR"}) {
-        Abrir(cuentas, {{u"codempr", empresa},
-                        {u"codempl", Valor(empleado, QStringLiteral("cod_empl"))},
-                        {u"nrocont", Valor(empleado, QStringLiteral("nro_cont"))},
-                        {u"tipenti", tipo}});
+        ReabrirConParametros(cuentas, {{u"codempr", empresa},
+                                       {u"codempl", Valor(empleado, QStringLiteral("cod_empl"))},
+                                       {u"nrocont", Valor(empleado, QStringLiteral("nro_cont"))},
+                                       {u"tipenti", tipo}});
         if (!cuentas.IsEmpty())
             return true;
     }
@@ -220,17 +210,18 @@ TLiqDefinitiva TDtmNmReporte::ObtenerLiqDefinitiva()
     TLiqDefinitiva resultado;
     const rtl::Variant empresa = Valor(*QryEmpleado, QStringLiteral("cod_empr"));
     const auto abrirCuenta = [&](const char16_t* tipo) {
-        Abrir(*QryNmCuent2, {{u"P_COD_EMPR", empresa},
-                             {u"P_TIP_ENTI", tipo},
-                             {u"P_COD_EMPL", Valor(*QryEmpleado, QStringLiteral("cod_empl"))},
-                             {u"P_NRO_CONT", Valor(*QryEmpleado, QStringLiteral("nro_cont"))}});
+        ReabrirConParametros(*QryNmCuent2,
+                             {{u"P_COD_EMPR", empresa},
+                              {u"P_TIP_ENTI", tipo},
+                              {u"P_COD_EMPL", Valor(*QryEmpleado, QStringLiteral("cod_empl"))},
+                              {u"P_NRO_CONT", Valor(*QryEmpleado, QStringLiteral("nro_cont"))}});
         return !QryNmCuent2->IsEmpty();
     };
     const auto abrirEntidad = [&](const QString& tipo, const rtl::Variant& sucursal) {
-        Abrir(*QryNmEentid2, {{u"P_COD_EMPR", empresa},
-                              {u"P_TIP_ENTI", tipo},
-                              {u"P_COD_ENTI", Valor(*QryNmCuent2, QStringLiteral("COD_ENTI"))},
-                              {u"P_COD_SUCU", sucursal}});
+        ReabrirConParametros(*QryNmEentid2, {{u"P_COD_EMPR", empresa},
+                                             {u"P_TIP_ENTI", tipo},
+                                             {u"P_COD_ENTI", Valor(*QryNmCuent2, QStringLiteral("COD_ENTI"))},
+                                             {u"P_COD_SUCU", sucursal}});
         return Recortado(*QryNmEentid2, QStringLiteral("NOM_ENTI"));
     };
 

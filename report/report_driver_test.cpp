@@ -24,7 +24,6 @@
 namespace {
 
 using engine_testing::FechaDe;
-using engine_testing::TextoPdf;
 
 constexpr int Definitiva = 0, Parcial = 1, Consignada = 2;
 constexpr int FormatoA = 0, FormatoB = 1, FormatoC = 2;
@@ -127,7 +126,7 @@ TEST_F(DriverTest, EachRunWritesTheDocumentOfItsKindFormatAndCountry)
             EXPECT_TRUE(archivo.startsWith(prefijo));
             // The name is prefix + identification + "_" + contract + ".pdf"; the identification opens it.
             const QString identificacion = archivo.mid(prefijo.size()).section(u'_', 0, 0);
-            const QString texto = TextoPdf(FCarpeta.filePath(archivo), identificacion);
+            const QString texto = testing_support::PdfText(FCarpeta.filePath(archivo), identificacion);
             EXPECT_TRUE(texto.contains(QStringLiteral("REPORTE ") + QString::fromLatin1(caso.Reporte) + u' '))
                 << texto.toStdString();
         }

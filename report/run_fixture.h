@@ -12,6 +12,7 @@
 #include "platform/rtl/DateTime.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/engine_fixture.h"
+#include "testing/PdfText.h"
 
 #include <QApplication>
 #include <QDate>
@@ -19,7 +20,6 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -29,22 +29,6 @@ namespace engine_testing {
 inline rtl::TDateTime FechaDe(const QDate& fecha)
 {
     return rtl::EncodeDate(fecha.year(), fecha.month(), fecha.day());
-}
-
-// The document's text, opened with the password (none when it is null); empty when pdftotext cannot
-// open it.
-inline QString TextoPdf(const QString& archivo, const QString& clave)
-{
-    QStringList argumentos;
-    if (!clave.isNull())
-        argumentos << QStringLiteral("-upw") << clave;
-    argumentos << archivo << QStringLiteral("-");
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), argumentos);
-    pdftotext.waitForFinished();
-    if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
 }
 
 class RunTest : public EngineTest {

@@ -8,6 +8,7 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/named_params.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-using TValores = std::vector<std::pair<const char16_t*, rtl::Variant>>;
 
 constexpr std::int16_t cSmPaisAguinaldo = 11;
 
@@ -46,7 +45,7 @@ bool EsConcepto(const data::TField& codigo, std::int32_t concepto)
 // Re-queries the dataset with values given by parameter name: every declared entry of a name takes it,
 // and a parameter the caller does not name keeps its value (the re-settlement pattern a rewritten text
 // carries among the others).
-void ReConsultarPorNombre(data::TClientDataSet& query, const TValores& values, bool forzar = false)
+void ReConsultarPorNombre(data::TClientDataSet& query, const TValoresPorNombre& values, bool forzar = false)
 {
     data::TParams& params = query.Params();
     std::vector<rtl::Variant> posicionales;
@@ -60,15 +59,6 @@ void ReConsultarPorNombre(data::TClientDataSet& query, const TValores& values, b
                 posicionales[static_cast<std::size_t>(i)] = value;
     }
     TDtmGnLibre::ReConsultar(query, posicionales, forzar);
-}
-
-// Closes the dataset, gives it the values by parameter name and opens it.
-void Abrir(data::TClientDataSet& query, const TValores& values)
-{
-    query.Close();
-    for (const auto& [name, value] : values)
-        query.Params().ParamByName(QString::fromUtf16(name)).SetValue(value);
-    query.Open();
 }
 
 // The filter of one employee contract's settlement lines, optionally of one concept type.
@@ -118,10 +108,10 @@ struct TClaves {
 // The vacation register rows of the contract paid on the process date.
 void AbrirRegistroVacaciones(data::TClientDataSet& registro, const TClaves& c)
 {
-    Abrir(registro, {{u"CODEMPR", c.Empresa},
-                     {u"CODEMPL", c.Empleado},
-                     {u"NROCONT", c.Contrato},
-                     {u"FECPAGO", c.Proceso}});
+    ReabrirConParametros(registro, {{u"CODEMPR", c.Empresa},
+                                    {u"CODEMPL", c.Empleado},
+                                    {u"NROCONT", c.Contrato},
+                                    {u"FECPAGO", c.Proceso}});
 }
 
 // The vacation base: the settlement's vacation lines of the date, or the register row when there are none
@@ -161,11 +151,12 @@ double BaseVacaciones(data::TClientDataSet& lineas, data::TClientDataSet& regist
 // The last salary of the vacation register of the settlement or of the re-settlement.
 double UltimoSueldo(data::TClientDataSet& sueldos, const TClaves& c, bool reliquidacion)
 {
-    Abrir(sueldos, {{u"CODEMPR", c.Empresa},
-                    {u"CODEMPL", c.Empleado},
-                    {u"NROCONT", c.Contrato},
-                    {u"FECPAGO", c.Proceso},
-                    {u"AUTMINT", reliquidacion ? QStringLiteral("RELVAC") : QStringLiteral("LIQVAC")}});
+    ReabrirConParametros(sueldos,
+                         {{u"CODEMPR", c.Empresa},
+                          {u"CODEMPL", c.Empleado},
+                          {u"NROCONT", c.Contrato},
+                          {u"FECPAGO", c.Proceso},
+                          {u"AUTMINT", reliquidacion ? QStringLiteral("RELVAC") : QStringLiteral("LIQVAC")}});
     return Campo(sueldos, u"ULT_SUEL").AsFloat();
 }
 
@@ -180,7 +171,7 @@ double BasePrima(data::TClientDataSet& lineas, data::TClientDataSet& registro, c
          u"PSMDIA_CON1", u"PSMCON_REJ2", u"PSMDIA_CON2", u"PDTFEC_LIQU"},
         {u"PSMCOD_EMPR2", u"PFLCOD_EMPL2", u"PSTNRO_CONT2", u"PSMCON_LIQ12", u"PSMCON_LIQ22", u"PSMCON_REJ11",
          u"PSMDIA_CON11", u"PSMCON_REJ22", u"PSMDIA_CON22", u"PDTFEC_LIQU2"}};
-    TValores valores;
+    TValoresPorNombre valores;
     for (const std::vector<const char16_t*>& mitad : nombres) {
         valores.emplace_back(mitad[0], c.Empresa);
         valores.emplace_back(mitad[1], c.Empleado);
@@ -201,13 +192,13 @@ double BasePrima(data::TClientDataSet& lineas, data::TClientDataSet& registro, c
     data::TParams& params = registro.Params();
     params.ParamByName(QStringLiteral("NROCONT")).SetDataType(data::TFieldType::ftString);
     params.ParamByName(QStringLiteral("FECPAGO")).SetDataType(data::TFieldType::ftDateTime);
-    Abrir(registro, {{u"CODEMPR", c.Empresa},
-                     {u"CODEMPL", c.Empleado},
-                     {u"NROCONT", c.Contrato},
-                     {u"FECPAGO", c.Proceso},
-                     {u"P_TIP_LPRI", QStringLiteral("D")},
-                     {u"P_TIP_LPR1", QStringLiteral("S")},
-                     {u"P_TIP_LPR2", QStringLiteral("R")}});
+    ReabrirConParametros(registro, {{u"CODEMPR", c.Empresa},
+                                    {u"CODEMPL", c.Empleado},
+                                    {u"NROCONT", c.Contrato},
+                                    {u"FECPAGO", c.Proceso},
+                                    {u"P_TIP_LPRI", QStringLiteral("D")},
+                                    {u"P_TIP_LPR1", QStringLiteral("S")},
+                                    {u"P_TIP_LPR2", QStringLiteral("R")}});
     return registro.Locate(QStringLiteral("COD_CONC"), conceptos.front())
                ? Campo(registro, u"BAS_LIQU").AsFloat()
                : 0;
@@ -218,12 +209,13 @@ void InsertarBase(data::TClientDataSet& bases, const data::TDataSet& empleado, c
                   const rtl::Variant& valor1, const rtl::Variant& nombre2, const rtl::Variant& valor2)
 {
     bases.Insert();
-    for (const auto& [field, value] : TValores{{u"NOM_COL1", nombre1},
-                                               {u"VAL_COL1", valor1},
-                                               {u"NOM_COL2", nombre2},
-                                               {u"VAL_COL2", valor2},
-                                               {u"COD_EMPL", Campo(empleado, u"cod_empl").AsFloat()},
-                                               {u"NRO_CONT", Campo(empleado, u"nro_cont").AsString()}})
+    for (const auto& [field, value] :
+         TValoresPorNombre{{u"NOM_COL1", nombre1},
+                           {u"VAL_COL1", valor1},
+                           {u"NOM_COL2", nombre2},
+                           {u"VAL_COL2", valor2},
+                           {u"COD_EMPL", Campo(empleado, u"cod_empl").AsFloat()},
+                           {u"NRO_CONT", Campo(empleado, u"nro_cont").AsString()}})
         if (!value.IsNull())
             Campo(bases, field).SetValue(value);
     bases.Post();
@@ -380,12 +372,14 @@ void TDtmNmReporte::ObtenerBasesFormatoB(TBasesLiqDefFomratoB& pBases)
     const rtl::Variant contrato = Valor(*QryEmpleado, u"nro_cont");
     const rtl::Variant proceso = rtl::Variant::FromDate(gDtFecProc);
 
-    Abrir(*QryNmCesan,
-          {{u"COD_EMPR", empresa}, {u"COD_EMPL", empleado}, {u"NRO_CONT", contrato}, {u"FEC_CESA", proceso}});
+    ReabrirConParametros(
+        *QryNmCesan,
+        {{u"COD_EMPR", empresa}, {u"COD_EMPL", empleado}, {u"NRO_CONT", contrato}, {u"FEC_CESA", proceso}});
     pBases.Cesantias = SumaCampo(*QryNmCesan, {u"dia_trab"});
 
-    Abrir(*QryNmVacac,
-          {{u"COD_EMPR", empresa}, {u"COD_EMPL", empleado}, {u"NRO_CONT", contrato}, {u"FEC_PAGO", proceso}});
+    ReabrirConParametros(
+        *QryNmVacac,
+        {{u"COD_EMPR", empresa}, {u"COD_EMPL", empleado}, {u"NRO_CONT", contrato}, {u"FEC_PAGO", proceso}});
     double dias = SumaCampo(*QryNmVacac, {u"DIA_TOMD", u"DIA_TOMT"});
     // Days taken become days of service, one year at most; the Tarvo report prints the days taken.
     if (gStTarvo != QStringLiteral("S")) {
@@ -434,13 +428,13 @@ double TDtmNmReporte::ObtenerValorBaseInde(const QString& pStContrato, const QSt
                                            double pExCodEmpl, rtl::TDateTime pDtFecha,
                                            std::int32_t pInConcepto)
 {
-    Abrir(*QryValBasesInde, {{u"PSMCOD_EMPR", gSmCodEmpr},
-                             {u"PFLCOD_EMPL", pExCodEmpl},
-                             {u"PSTNRO_CONT", pStContrato},
-                             {u"PDTFEC_LIQU", rtl::Variant::FromDate(pDtFecha)},
-                             {u"PSMCOD_CONC", pInConcepto},
-                             {u"PSTPROCESO", pStProceso},
-                             {u"PSMCON_LIQU", Valor(*QryNmParco, u"COD_INDE")}});
+    ReabrirConParametros(*QryValBasesInde, {{u"PSMCOD_EMPR", gSmCodEmpr},
+                                            {u"PFLCOD_EMPL", pExCodEmpl},
+                                            {u"PSTNRO_CONT", pStContrato},
+                                            {u"PDTFEC_LIQU", rtl::Variant::FromDate(pDtFecha)},
+                                            {u"PSMCOD_CONC", pInConcepto},
+                                            {u"PSTPROCESO", pStProceso},
+                                            {u"PSMCON_LIQU", Valor(*QryNmParco, u"COD_INDE")}});
     return Campo(*QryValBasesInde, u"VAL_BASE").AsFloat();
 }
 

@@ -8,13 +8,12 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/named_params.h"
 
 #include <utility>
 #include <vector>
 
 namespace {
-
-using TValores = std::vector<std::pair<const char16_t*, rtl::Variant>>;
 
 const data::TField& Campo(const data::TDataSet& dataSet, const char16_t* field)
 {
@@ -42,27 +41,13 @@ QString SumasCesantiasOracle()
         "  AND NRO_CONT = :NROCONT2   AND RMT_CESA <=:RMTCESA2   GROUP BY COD_EMPL, NRO_CONT ");
 }
 
-bool MismosValores(const data::TClientDataSet& dataSet, const TValores& values)
-{
-    for (const auto& [name, value] : values)
-        if (!(dataSet.Params().ParamByName(QString::fromUtf16(name)).Value() == value))
-            return false;
-    return true;
-}
-
-void Asignar(data::TClientDataSet& dataSet, const TValores& values)
-{
-    for (const auto& [name, value] : values)
-        dataSet.Params().ParamByName(QString::fromUtf16(name)).SetValue(value);
-}
-
 // The party's first and last names; empty when the company has no such party.
 QString NombreDelTercero(data::TClientDataSet& consulta, std::int16_t empresa, double tercero)
 {
     consulta.Close();
     consulta.SetCommandText(QStringLiteral(
         "SELECT NOM_TERC, APE_TERC FROM GN_TERCE WHERE COD_EMPR = :COD_EMPR AND COD_TERC = :COD_TERC"));
-    Asignar(consulta, {{u"COD_EMPR", empresa}, {u"COD_TERC", tercero}});
+    AsignarParametros(consulta, {{u"COD_EMPR", empresa}, {u"COD_TERC", tercero}});
     consulta.Open();
     if (consulta.IsEmpty())
         return {};
@@ -163,10 +148,10 @@ void TDtmNmReporte::ObtenerCesanLide(TVCesanLide& pCesanLide)
     registro.SetFiltered(false);
     registro.SetFilter(QString());
     registro.Close();
-    Asignar(registro, {{u"codempr", empresa},
-                       {u"codempl", empleado},
-                       {u"nrocont", contrato},
-                       {u"feccesa", rtl::Variant::FromDate(gDtFecProc)}});
+    AsignarParametros(registro, {{u"codempr", empresa},
+                                 {u"codempl", empleado},
+                                 {u"nrocont", contrato},
+                                 {u"feccesa", rtl::Variant::FromDate(gDtFecProc)}});
     registro.Open();
     registro.First();
 
@@ -194,22 +179,23 @@ void TDtmNmReporte::ObtenerCesanLide(TVCesanLide& pCesanLide)
 
     // The year's sums, reopened only for other values.
     const rtl::Variant fechaProceso = rtl::Variant::FromDate(gDtFecProc);
-    const TValores claves{{u"FECHAST", rtl::Variant::FromDate(gDtFecFina)},
-                          {u"CODEMPL1", empleado},
-                          {u"NROCONT1", contrato},
-                          {u"RMTCESA1", numeroRegistro},
-                          {u"FECINIC", rtl::Variant::FromDate(TDtmGnLibre::EneroPrimero(gDtFecProc))},
-                          {u"FECFINA", fechaProceso},
-                          {u"CODEMPL2", empleado},
-                          {u"NROCONT2", contrato},
-                          {u"RMTCESA2", numeroRegistro}};
+    const TValoresPorNombre claves{
+        {u"FECHAST", rtl::Variant::FromDate(gDtFecFina)},
+        {u"CODEMPL1", empleado},
+        {u"NROCONT1", contrato},
+        {u"RMTCESA1", numeroRegistro},
+        {u"FECINIC", rtl::Variant::FromDate(TDtmGnLibre::EneroPrimero(gDtFecProc))},
+        {u"FECFINA", fechaProceso},
+        {u"CODEMPL2", empleado},
+        {u"NROCONT2", contrato},
+        {u"RMTCESA2", numeroRegistro}};
     data::TClientDataSet& sumas = *QrySumCesan;
-    if (!sumas.Active() || !MismosValores(sumas, claves)) {
+    if (!MismosParametros(sumas, claves)) {
         sumas.Close();
         if (gStDriver == QStringLiteral("ORA"))
             sumas.SetCommandText(SumasCesantiasOracle());
-        Asignar(sumas, {{u"CODEMPR1", empresa}, {u"CODEMPR2", empresa}});
-        Asignar(sumas, claves);
+        AsignarParametros(sumas, {{u"CODEMPR1", empresa}, {u"CODEMPR2", empresa}});
+        AsignarParametros(sumas, claves);
         sumas.Open();
     }
     double anticipo = 0, anticipoInteres = 0;

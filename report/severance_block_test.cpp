@@ -39,8 +39,7 @@ protected:
     {
         EngineTest::SetUp();
         ChooseCompany(1);
-        FDb = std::make_unique<data::TSqliteDatabase>(
-            Demo().DatabasePath());
+        FDb = std::make_unique<data::TSqliteDatabase>(Demo().DatabasePath());
         const rtl::Variant d = rtl::Variant::FromDate(Proceso);
         const rtl::Variant nulo = rtl::Variant::Null();
         const rtl::Variant enero = Fecha(2025, 1, 1);

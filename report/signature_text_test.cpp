@@ -1,7 +1,6 @@
-#include "report/engine_fixture.h"
-
 #include "platform/data/Field.h"
 #include "platform/rtl/Exception.h"
+#include "report/engine_fixture.h"
 #include "testing/ScopedEnvironment.h"
 
 #include <QByteArray>

@@ -193,6 +193,15 @@ private:
 
 namespace {
 
+// Field names are kept upper-cased: the grid's settings name fields in any case.
+void MarkField(std::set<QString>& fieldNames, const QString& fieldName, bool marked)
+{
+    if (marked)
+        fieldNames.insert(fieldName.toUpper());
+    else
+        fieldNames.erase(fieldName.toUpper());
+}
+
 // The dataset has no way to read a record without making it current, so the grid walks the records
 // with the scroll handlers set aside: reading the grid must not run the detail re-queries that a scroll
 // handler starts. The calculated fields still get calculated, since the grid shows them.
@@ -260,10 +269,7 @@ void TVorlixDBgrid::SetDataSource(data::TDataSource* source)
 
 void TVorlixDBgrid::SetFieldVisible(const QString& fieldName, bool visible)
 {
-    if (visible)
-        FHiddenFields.erase(fieldName.toUpper());
-    else
-        FHiddenFields.insert(fieldName.toUpper());
+    MarkField(FHiddenFields, fieldName, !visible);
     Refresh();
 }
 
@@ -308,10 +314,7 @@ void TVorlixDBgrid::SetReadOnly(bool value)
 
 void TVorlixDBgrid::SetColumnReadOnly(const QString& fieldName, bool readOnly)
 {
-    if (readOnly)
-        FReadOnlyColumns.insert(fieldName.toUpper());
-    else
-        FReadOnlyColumns.erase(fieldName.toUpper());
+    MarkField(FReadOnlyColumns, fieldName, readOnly);
     ShowEditButton();
 }
 
@@ -336,10 +339,7 @@ QStringList TVorlixDBgrid::PickList(const QString& fieldName) const
 
 void TVorlixDBgrid::SetEditButton(const QString& fieldName, bool shown)
 {
-    if (shown)
-        FEditButtons.insert(fieldName.toUpper());
-    else
-        FEditButtons.erase(fieldName.toUpper());
+    MarkField(FEditButtons, fieldName, shown);
     ShowEditButton();
 }
 

@@ -35,13 +35,10 @@ public:
 
 using TReportScriptFactory = std::function<std::unique_ptr<TReportScript>()>;
 
-// Registers the script of the layout named `layoutName`, replacing an earlier one, for the rest of the
-// process.
-void RegisterReportScript(const QString& layoutName, TReportScriptFactory factory);
-
-// Registers the script while it lives. The scripts of a loadable module are registered by static
-// objects of the module, so that they leave the registry when the module is unloaded, before their code
-// does.
+// Registers the script of a layout while it lives; the latest living registration of a name is the one
+// used, and its end gives the name back to the one before. Scripts are registered by static objects of
+// the code that holds them, so that a loadable module's scripts leave the registry when the module is
+// unloaded, before their code does, and the host's own registration of the same layout comes back.
 class TReportScriptRegistration {
 public:
     TReportScriptRegistration(const QString& layoutName, TReportScriptFactory factory);

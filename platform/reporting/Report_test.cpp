@@ -799,9 +799,37 @@ private:
     int FRows = 0;
 };
 
+// A registration that ends gives its layout back to the one it replaced (the host's own script after a
+// module's is unloaded) and never takes a later one with it.
+TEST(ReportScriptRegistry, TheLatestLivingRegistrationOfALayoutIsUsed)
+{
+    class TOther : public TReportScript {};
+    const auto created = [] { return CreateReportScript(QStringLiteral("PruebaRegistro")); };
+    EXPECT_EQ(created(), nullptr);
+    {
+        const TReportScriptRegistration host(QStringLiteral("PruebaRegistro"),
+                                             [] { return std::make_unique<TGreetingScript>(); });
+        {
+            const TReportScriptRegistration module(QStringLiteral("PruebaRegistro"),
+                                                   [] { return std::make_unique<TOther>(); });
+            EXPECT_NE(dynamic_cast<TOther*>(created().get()), nullptr);
+        }
+        EXPECT_NE(dynamic_cast<TGreetingScript*>(created().get()), nullptr);
+
+        auto first = std::make_unique<TReportScriptRegistration>(QStringLiteral("PruebaRegistro"),
+                                                                 [] { return std::make_unique<TOther>(); });
+        const TReportScriptRegistration last(QStringLiteral("PruebaRegistro"),
+                                             [] { return std::make_unique<TGreetingScript>(); });
+        first.reset();
+        EXPECT_NE(dynamic_cast<TGreetingScript*>(created().get()), nullptr) << "the later one stays";
+    }
+    EXPECT_EQ(created(), nullptr);
+}
+
 TEST_F(ReportTest, ScriptsChangeTheBandsAndObjectsOfEachPreparation)
 {
-    RegisterReportScript(QStringLiteral("PruebaScript"), [] { return std::make_unique<TGreetingScript>(); });
+    const TReportScriptRegistration script(QStringLiteral("PruebaScript"),
+                                           [] { return std::make_unique<TGreetingScript>(); });
     auto employees =
         MakeDataSet(QStringLiteral("QryEmpleado"), {{QStringLiteral("NOM_EMPL"), TFieldType::ftString, 20}},
                     {{u"Ana"}, {u"Luis"}, {u"Eva"}});

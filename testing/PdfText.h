@@ -1,0 +1,27 @@
+#pragma once
+
+// The text of a PDF file as pdftotext reads it, for tests of the documents the system writes.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace testing_support {
+
+// The document's text with its blanks simplified, opened with the password (none when it is null);
+// empty when pdftotext cannot open it.
+inline QString PdfText(const QString& file, const QString& password)
+{
+    QStringList arguments;
+    if (!password.isNull())
+        arguments << QStringLiteral("-upw") << password;
+    arguments << file << QStringLiteral("-");
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), arguments);
+    pdftotext.waitForFinished();
+    if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+}
+
+} // namespace testing_support
