@@ -4,7 +4,6 @@
 
 #include "catalog/DNmFespo.h"
 #include "library/UGnLibre.h"
-#include "platform/ui/OptionControls.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVInfoAyuda.h"
 #include "platform/OVorlixOPR/TVPField.h"
@@ -17,6 +16,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/OptionControls.h"
 #include "process/uTzrProcesoLocal.h"
 
 #include <QComboBox>
@@ -207,7 +207,7 @@ void TFrmNmFespo::ConsultarEmpresa()
 // The options every company change sets back, after the employee list is open again.
 void TFrmNmFespo::ReiniciarOpciones()
 {
-    const bool peru = gSmPaisEmpr == 6;
+    const bool peru = Peru();
     chkBaseSeguridad->SetChecked(false);
     ChkExtCont->SetChecked(!peru);
     ChkImprimirConceptoFijo->SetChecked(peru);

@@ -264,6 +264,7 @@ private:
     bool Tarvo() const;
     bool Brelda() const;
     bool Quelvar() const;
+    bool Peru() const;
     bool FormatoTarvo() const;
     bool FirmaQuelvar() const;
     QStringList FormatList() const;

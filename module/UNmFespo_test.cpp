@@ -19,6 +19,7 @@
 #include "report/DNmReporte.h"
 #include "testing/DemoServer.h"
 #include "testing/QtPrinters.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/UiApplication.h"
 
 #include <QCoreApplication>
@@ -403,16 +404,16 @@ TEST_F(ParameterFormTest, ATypeChangeClosesTheListOfACompanyThatReviews)
 
 TEST_F(ParameterFormTest, TheCustomersTaxIdentifierMarksItsCompany)
 {
-    for (const auto& [nit, customer] : {std::pair{"900123456-7", true}, std::pair{"805012345-2", false}}) {
+    for (const auto& [nit, customer] :
+         {std::pair{"900123456-7", true}, std::pair{"805012345-2", false}, std::pair{"", false}}) {
         SCOPED_TRACE(nit);
-        qputenv("VORLIX_NIT_CLIENTE", nit);
+        testing_support::ScopedEnvironment environment;
+        if (*nit)
+            environment.Set("VORLIX_NIT_CLIENTE", nit);
         ui::TApplication::Instance().SetTag(1);
         Reload();
         EXPECT_EQ(gBoValidaEmpre, customer);
     }
-    qunsetenv("VORLIX_NIT_CLIENTE");
-    Reload();
-    EXPECT_FALSE(gBoValidaEmpre);
 }
 
 TEST_F(ParameterFormTest, MailAndPdfBoxesChooseTheAcceptButton)

@@ -4,7 +4,6 @@
 #include "catalog/DNmFespo.h"
 #include "library/UGnLibre.h"
 #include "module/UNmFespo.h"
-#include "platform/ui/OptionControls.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVPField.h"
 #include "platform/OVorlixOPR/TVSDBQbe.h"
@@ -14,6 +13,7 @@
 #include "platform/rtl/Folders.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/OptionControls.h"
 #include "report/DNmReporte.h"
 
 #include <QComboBox>
@@ -58,6 +58,12 @@ bool TFrmNmFespo::Brelda() const
 bool TFrmNmFespo::Quelvar() const
 {
     return DtmNmFespo->gStQuelvar == QStringLiteral("S");
+}
+
+// Peru's companies have their own document and settings.
+bool TFrmNmFespo::Peru() const
+{
+    return gSmPaisEmpr == 6;
 }
 
 bool TFrmNmFespo::FormatoTarvo() const
@@ -151,7 +157,7 @@ void TFrmNmFespo::AjustarPorPais()
     // The signature path of the Peruvian document: a short caption beside a wide edit.
     lblRutFirma->setText(QStringLiteral("Ruta Firma :"));
     lblRutFirma->setMinimumWidth(0);
-    const bool peru = gSmPaisEmpr == 6;
+    const bool peru = Peru();
     RdGrpTipCesa->SetButtonVisible(tcParcial, !peru);
     RdGrpTipCesa->SetButtonVisible(tcConsignadas, !peru);
     SetEnabled({ChkConsignacion, ChkImprimirConceptoFijo}, !peru);
@@ -170,7 +176,7 @@ void TFrmNmFespo::AsignarSubtitulo()
     const int type = RdGrpTipCesa->ItemIndex();
     QString subtitle;
     if (type == tcDefinitiva) {
-        if (gSmPaisEmpr == 6)
+        if (Peru())
             subtitle = QStringLiteral("LIQUIDACION DE BENEFICIOS SOCIALES");
         else if (Tarvo() && RdGpReporte->ItemIndex() == frC)
             subtitle = gStTituloTarvo;

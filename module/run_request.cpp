@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr std::int16_t Peru = 6;
-
 std::int32_t Company()
 {
     return ui::TApplication::Instance().Tag();
@@ -80,7 +78,7 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
     TDtmGnLibre::ReConsultar(catalogo.QryGnEmpre, {Company()});
     catalogo.SetNivelBuscado(cboNivelDependencia->currentIndex());
 
-    if (gSmPaisEmpr == Peru) {
+    if (Peru()) {
         if (edtRutFirma->Text().isEmpty())
             throw rtl::Exception(QStringLiteral("Firma Representante No Válido."));
         ValidarImagen(edtRutFirma->Text());
@@ -118,7 +116,7 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
 
     btnErrores->setEnabled(false);
     QString rutaFirma;
-    if (gSmPaisEmpr == Peru)
+    if (Peru())
         rutaFirma = CopiaLocalDeImagen(edtRutFirma->Text(), DCOMCnction,
                                        QStringLiteral("Error al recibir imagen de firma del servidor: "));
     else if (Quelvar())
@@ -210,11 +208,11 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
             VNotas.FormTitle(), ui::TMessageKind::Information, ui::TMessageButtons::Ok);
     }
 
-    if (gSmPaisEmpr == Peru)
+    if (Peru())
         ConfigArchivoIni(2, QStringLiteral("PERU"));
     if (FormatoTarvo())
         ConfigArchivoIni(2, QStringLiteral("Tarvo_") + QString::number(Company()));
-    if (gSmPaisEmpr != Peru && Quelvar())
+    if (!Peru() && Quelvar())
         ConfigArchivoIni(2, QString::number(Company()));
     gBoenProceso = false;
 }

@@ -2,10 +2,10 @@
 // section at a time.
 
 #include "module/UNmFespo.h"
-#include "platform/ui/OptionControls.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/OptionControls.h"
 
 #include <QLineEdit>
 #include <functional>
@@ -68,7 +68,7 @@ void TFrmNmFespo::ConfigArchivoIni(int mode, const QString& section)
     if (section.isEmpty())
         return;
     const std::vector<TSettingKey> keys{
-        {QStringLiteral("RutaFirma"), [this] { return gSmPaisEmpr == 6 || FirmaQuelvar(); },
+        {QStringLiteral("RutaFirma"), [this] { return Peru() || FirmaQuelvar(); },
          [this](const QString& value) { edtRutFirma->SetText(value); },
          [this] { return edtRutFirma->Text(); }},
         {QStringLiteral("Logo_Encabezado"), [this] { return FormatoTarvo(); },

@@ -30,6 +30,12 @@ class TDataSet;
 // fixed-concepts box and cleared by every engine's creation.
 extern bool gBoImprimirConcep;
 
+// The end of a run that finds nothing to settle for the selected employees.
+inline QString MensajeSinRegistros()
+{
+    return QStringLiteral("No se hallaron registros para reportar en este periodo.");
+}
+
 // The settlement report engine: created for one in-process run, given the run's parameters and the
 // catalogue's datasets, asked for the documents, and freed. It borrows every dataset it is lent and frees
 // none of them.
@@ -479,6 +485,8 @@ private:
     // The prose report: header logo, news, salary protocol.
     void PrepararReporteTarvo();
     bool GeneraPdf() const;
+    // Formats A and B, and C of country 12, read per-employee settlement records.
+    bool ConRegistrosDefinitiva() const;
     // The run's document to one PDF per employee contract, or prepared whole into the preview.
     void Emitir(const TDocumentoCorrida& pDocumento);
     reporting::TReport& Reporte(const QString& pStNombre);

@@ -161,7 +161,7 @@ bool TDtmNmReporte::EmitirReporte(reporting::TReport& pReporte, std::uint8_t pBy
         }
         return true;
     case 2:
-        if (!gBoEnvioCorreo && !gBoGeneraPDF)
+        if (!GeneraPdf())
             return false;
         GenerarPdfEmpleados(pReporte, *QryEmpleado, false, true, pStPrefijo, pBoLimpiar);
         return true;

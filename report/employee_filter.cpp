@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString cSinRegistros = QStringLiteral("No se hallaron registros para reportar en este periodo.");
-
 int IndiceCampo(const data::TDataSet& pDatos, const QString& pStCampo)
 {
     const data::TField& campo = pDatos.FieldByName(pStCampo);
@@ -71,7 +69,7 @@ bool TDtmNmReporte::FiltrarEmpleados()
                              : QStringLiteral("(") + gStFiltQryEmpleado + QStringLiteral(")");
         const auto contratos = ContratosConLineas(*QryPrenoIngYEgr, *QryEmpleado, gDtFecProc);
         if (contratos.empty())
-            throw rtl::Exception(cSinRegistros);
+            throw rtl::Exception(MensajeSinRegistros());
         // The saved filter names the columns without their alias.
         filtro.replace(QStringLiteral("COD_EMPL"), QStringLiteral("b.cod_empl"), Qt::CaseInsensitive);
         filtro.replace(QStringLiteral("NRO_CONT"), QStringLiteral("b.nro_cont"), Qt::CaseInsensitive);
@@ -88,7 +86,7 @@ bool TDtmNmReporte::FiltrarEmpleados()
         QryEmpleado->SetCommandText(texto + QStringLiteral(" AND ") + filtro + QStringLiteral(" ") + orden);
         QryEmpleado->Open();
         if (QryEmpleado->IsEmpty())
-            throw rtl::Exception(cSinRegistros);
+            throw rtl::Exception(MensajeSinRegistros());
     } catch (...) {
         QryEmpleado->SetFilter(gStFiltQryEmpleado);
         throw;

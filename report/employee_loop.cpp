@@ -16,7 +16,6 @@
 namespace {
 
 constexpr std::int16_t cSmPeru = 6;
-constexpr std::int16_t cSmPaisFormatoC = 12;
 
 QString Texto(const data::TDataSet& dataSet, const QString& field)
 {
@@ -111,7 +110,7 @@ QString ClaveRegistro(double pFlCodEmpl, const QString& pStNroCont)
 
 void TDtmNmReporte::InicializarDatos()
 {
-    const bool conPdf = gBoEnvioCorreo || gBoGeneraPDF;
+    const bool conPdf = GeneraPdf();
     int numero = 0;
     const auto texto = [this](const QString& campo) { return Texto(*QryEmpleado, campo); };
 
@@ -130,7 +129,7 @@ void TDtmNmReporte::InicializarDatos()
         AgregarRevision(
             {*cdsRevisiones, *QryNmPadef, *QryGnUsuar, *QryNmMrevi, *QryEmpleado, *QryPrenoIngYEgr},
             gSmCodEmpr, gStCodiUsua);
-        if (gInReporte == 0 || gInReporte == 1 || (gInReporte == 2 && gSmPaisEmpr == cSmPaisFormatoC)) {
+        if (ConRegistrosDefinitiva()) {
             const QString clave =
                 ClaveRegistro(QryEmpleado->FieldByName(QStringLiteral("cod_empl")).AsFloat(),
                               texto(QStringLiteral("nro_cont")));

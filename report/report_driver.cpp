@@ -15,12 +15,6 @@
 
 namespace {
 
-const QString& SinRegistros()
-{
-    static const QString mensaje = QStringLiteral("No se hallaron registros para reportar en este periodo.");
-    return mensaje;
-}
-
 std::int16_t CodigoPeriodo(const data::TDataSet& empleados)
 {
     return static_cast<std::int16_t>(empleados.FieldByName(QStringLiteral("COD_PARE")).AsInteger());
@@ -107,6 +101,11 @@ bool TDtmNmReporte::GeneraPdf() const
     return gBoEnvioCorreo || gBoGeneraPDF;
 }
 
+bool TDtmNmReporte::ConRegistrosDefinitiva() const
+{
+    return gInReporte == 0 || gInReporte == 1 || (gInReporte == 2 && gSmPaisEmpr == 12);
+}
+
 void TDtmNmReporte::GenerarCesantias()
 {
     gSmNroReli = -1;
@@ -125,7 +124,7 @@ void TDtmNmReporte::GenerarCesantias()
         QryLocal.First();
         QryEmpleado->First();
         if (QryLocal.IsEmpty())
-            throw rtl::Exception(SinRegistros());
+            throw rtl::Exception(MensajeSinRegistros());
     } else {
         if (!QryRegLiqu->IsEmpty())
             gExTotalPagar = QryRegLiqu->FieldByName(QStringLiteral("VAL_PCES")).AsFloat() +
@@ -145,7 +144,7 @@ void TDtmNmReporte::PrepararDefinitiva()
     if (!FiltrarEmpleados())
         throw rtl::Exception(
             QStringLiteral("No se hallaron datos de liquidación para este periodo de liquidación"));
-    if (gInReporte == 0 || gInReporte == 1 || (gInReporte == 2 && gSmPaisEmpr == 12))
+    if (ConRegistrosDefinitiva())
         gDcRegLiqDefinitiva = std::make_unique<TRegistrosLiqDefinitiva>();
     cdsReporteTarvo.EmptyDataSet();
     cdsPrimaExtraLegal.EmptyDataSet();

@@ -5,11 +5,13 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
 // The document's text with its blanks simplified, opened with the password (none when it is null);
-// empty when pdftotext cannot open it.
+// empty when pdftotext cannot open it. A pdftotext that does not run fails the test: its empty answer
+// would pass for a file it could not open.
 inline QString PdfText(const QString& file, const QString& password)
 {
     QStringList arguments;
@@ -18,7 +20,10 @@ inline QString PdfText(const QString& file, const QString& password)
     arguments << file << QStringLiteral("-");
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), arguments);
-    pdftotext.waitForFinished();
+    if (!pdftotext.waitForFinished()) {
+        ADD_FAILURE() << "pdftotext no se pudo ejecutar: " << pdftotext.errorString().toStdString();
+        return {};
+    }
     if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
         return {};
     return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();

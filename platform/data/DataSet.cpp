@@ -538,7 +538,7 @@ void TDataSet::SetFiltered(bool value)
 
 void TDataSet::ApplyFilter(std::unique_ptr<TFilterExpression> filter)
 {
-    Record* before = FViewPending ? FPendingCurrent : Current();
+    Record* before = CurrentOfView();
     FFilter = std::move(filter);
     // Nothing moves while the current record stays visible, so the view can wait until it is read; a
     // filter handler must see the records when the filter changes, so with one the view is built now.
@@ -632,6 +632,12 @@ void TDataSet::EnsureView() const
         const_cast<TDataSet*>(this)->RebuildPendingView();
 }
 
+// The current record, without building a view that is about to be built anew.
+TDataSet::Record* TDataSet::CurrentOfView() const
+{
+    return FViewPending ? FPendingCurrent : Current();
+}
+
 void TDataSet::RebuildPendingView()
 {
     const Record* current = FPendingCurrent;
@@ -667,7 +673,7 @@ void TDataSet::SetOrderFieldNames(const QString& names)
     CheckBrowseMode();
     FOrder = FieldIndexes(names);
     FOrderNames = names;
-    const Record* before = Current();
+    const Record* before = CurrentOfView();
     const int kept = RebuildView(before);
     SetCursor(before ? kept : (IsEmpty() ? -1 : 0));
     DataEvent(nullptr);

@@ -183,6 +183,7 @@ private:
     void CalculateFields(Record& record);
     void ResolveLookups(Record& record);
     Record* Current() const;
+    Record* CurrentOfView() const;
     void BeginInsert(bool append);
     void ApplyFilter(std::unique_ptr<TFilterExpression> filter);
     std::unique_ptr<TFilterExpression> ParseFilter(const QString& text) const;

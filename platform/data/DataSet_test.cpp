@@ -328,6 +328,54 @@ TEST(DataSetFilter, ACurrentRecordTheFilterKeepsStaysCurrentAtItsNewPlace)
     EXPECT_EQ(Keys(set), QStringList{QStringLiteral("30-B")});
 }
 
+// Whatever is done first after a filter change that kept the record, it starts from that record at its
+// place in the new view (10-A 20-A 30-A, on 20-A).
+TEST(DataSetFilter, TheFirstMoveAfterAKeptRecordStartsFromItsNewPlace)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TClientDataSet&, const TBookmark& lastA)> First;
+        const char* Current;
+    };
+    const std::vector<TCase> cases{
+        {"Next", [](TClientDataSet& d, const TBookmark&) { d.Next(); }, "30-A"},
+        {"Prior", [](TClientDataSet& d, const TBookmark&) { d.Prior(); }, "10-A"},
+        {"MoveBy", [](TClientDataSet& d, const TBookmark&) { d.MoveBy(1); }, "30-A"},
+        {"GotoBookmark", [](TClientDataSet& d, const TBookmark& lastA) { d.GotoBookmark(lastA); }, "30-A"},
+        {"Locate",
+         [](TClientDataSet& d, const TBookmark&) {
+             d.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), Variant::ArrayOf({10, QStringLiteral("A")}));
+         },
+         "10-A"},
+        {"a new index",
+         [](TClientDataSet& d, const TBookmark&) { d.SetIndexFieldNames(QStringLiteral("NOM_EMPL")); },
+         "20-A"},
+        {"Append and Post",
+         [](TClientDataSet& d, const TBookmark&) {
+             d.Append();
+             d.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(40);
+             d.FieldByName(QStringLiteral("NRO_CONT")).SetAsString(QStringLiteral("A"));
+             d.Post();
+         },
+         "40-A"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TClientDataSet set;
+        CreateStaff(set);
+        set.SetIndexFieldNames(QStringLiteral("COD_EMPL;NRO_CONT")); // 10-A 10-B 20-A 30-A 30-B
+        ASSERT_TRUE(
+            set.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), Variant::ArrayOf({30, QStringLiteral("A")})));
+        const TBookmark lastA = set.GetBookmark();
+        ASSERT_TRUE(
+            set.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), Variant::ArrayOf({20, QStringLiteral("A")})));
+        set.SetFilter(QStringLiteral("NRO_CONT = 'A'"));
+        set.SetFiltered(true);
+        c.First(set, lastA);
+        EXPECT_EQ(Key(set), QString::fromLatin1(c.Current));
+    }
+}
+
 TEST(DataSetFilter, OnFilterRecordSeesTheJudgedRecordAndPostsThatFailHide)
 {
     TClientDataSet set;
