@@ -4,13 +4,17 @@
 // least 0.75 of the rate at 100, and the host's peak memory at 1,000 at most twice its peak at 100.
 //
 // Each run is a fresh host process, so its peak resident size is its own; the demo databases are made
-// beforehand and are not timed.
+// beforehand and are not timed. The rate is that of the document loop, from the first file written to
+// the last, so that the host's start, login and company load, the same at both sizes, do not flatter the
+// smaller run.
 
 #include "db/DemoData.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -27,9 +31,10 @@ namespace {
 
 struct TCorrida {
     int Documentos = 0;
-    double Segundos = 0;
+    double Segundos = 0;    // the whole host process
+    double SegundosPdf = 0; // from the first document written to the last
     long PicoKb = 0;
-    double PorSegundo() const { return Segundos > 0 ? Documentos / Segundos : 0; }
+    double PorSegundo() const { return SegundosPdf > 0 ? (Documentos - 1) / SegundosPdf : 0; }
 };
 
 void Escribir(const QString& archivo, const QString& texto)
@@ -83,8 +88,15 @@ TCorrida Correr(const QString& host, int empleados)
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
         throw std::runtime_error("el anfitrión terminó con error");
     corrida.PicoKb = uso.ru_maxrss;
-    corrida.Documentos = static_cast<int>(
-        QDir(dir.filePath(QStringLiteral("pdf"))).entryList({QStringLiteral("*.pdf")}, QDir::Files).size());
+    const QFileInfoList documentos =
+        QDir(dir.filePath(QStringLiteral("pdf")))
+            .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+    corrida.Documentos = static_cast<int>(documentos.size());
+    if (corrida.Documentos < 2)
+        throw std::runtime_error("la corrida escribió menos de dos documentos");
+    corrida.SegundosPdf =
+        static_cast<double>(documentos.front().lastModified().msecsTo(documentos.back().lastModified())) /
+        1000;
     return corrida;
 }
 
@@ -101,8 +113,9 @@ int main(int argc, char** argv)
         const TCorrida pequena = Correr(host, 100);
         const TCorrida grande = Correr(host, 1000);
         for (const TCorrida* c : {&pequena, &grande})
-            std::printf("main_job_bench: %d documentos en %.2f s (%.1f por segundo), pico %ld KiB\n",
-                        c->Documentos, c->Segundos, c->PorSegundo(), c->PicoKb);
+            std::printf("main_job_bench: %d documentos en %.2f s de corrida, %.2f s del primero al último "
+                        "(%.1f por segundo), pico %ld KiB\n",
+                        c->Documentos, c->Segundos, c->SegundosPdf, c->PorSegundo(), c->PicoKb);
         const double ritmo = grande.PorSegundo() / pequena.PorSegundo();
         const double memoria = static_cast<double>(grande.PicoKb) / static_cast<double>(pequena.PicoKb);
         std::printf("main_job_bench: ritmo %.2f (documentos por segundo, 1000 / 100; objetivo >= 0.75)\n",

@@ -141,8 +141,7 @@ protected:
     // A fresh engine for another run, set up as SetUp sets the first.
     void NewRun()
     {
-        RestoreScrollHandlers();
-        FEngine = NewEngine();
+        NuevoMotor();
         Configure();
     }
 

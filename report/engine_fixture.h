@@ -85,7 +85,6 @@ protected:
     void SetUp() override
     {
         CatalogueTest::SetUp();
-        FCatalogueScroll = Catalogue().QryEmpleado.AfterScroll;
         // As the company change points it for a country other than Peru.
         Catalogue().QryNmBasesPrimasP = &Catalogue().QryNmBasesPrimas;
         FEngine = NewEngine();
@@ -98,10 +97,15 @@ protected:
     }
 
     // What the run's caller does once an engine is gone.
-    void RestoreScrollHandlers()
+    static void RestoreScrollHandlers() { Catalogue().RestaurarManejadoresScroll(); }
+
+    // A fresh engine for another run: the former one freed first and the catalogue's handlers back, as
+    // the form does between runs.
+    void NuevoMotor()
     {
-        Catalogue().QryEmpleado.AfterScroll = FCatalogueScroll;
-        Catalogue().QryDeven.AfterScroll = nullptr;
+        FEngine.reset();
+        RestoreScrollHandlers();
+        FEngine = NewEngine();
     }
 
     // A created engine with every catalogue dataset lent, the Tarvo group too, so that what the engine
@@ -154,7 +158,6 @@ protected:
     std::unique_ptr<TDtmNmReporte> FEngine;
 
 private:
-    data::TDataSet::TDataSetNotify FCatalogueScroll;
 };
 
 } // namespace engine_testing

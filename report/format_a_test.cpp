@@ -72,14 +72,21 @@ protected:
         return textos;
     }
 
-    std::map<QString, TRepLiqDefinitiva> RegistrosPrevios(int empresa);
+    // With consignacion the run prints the account's bank, as the form's consignment and bank boxes ask.
+    std::map<QString, TRepLiqDefinitiva> RegistrosPrevios(int empresa, bool consignacion = false);
+    void Consignar(bool consignacion)
+    {
+        Engine().gBoConsignacion = consignacion;
+        Engine().gBoBanco = consignacion;
+    }
 };
 
 // The records of the company's contracts as the employee loop builds them, by key, before the run that
 // frees them: a first engine runs the steps, a fresh one is left for the run under test.
-std::map<QString, TRepLiqDefinitiva> FormatoATest::RegistrosPrevios(int empresa)
+std::map<QString, TRepLiqDefinitiva> FormatoATest::RegistrosPrevios(int empresa, bool consignacion)
 {
     Preparar(empresa, true);
+    Consignar(consignacion);
     TDtmNmReporte& motor = Engine();
     motor.PrepararQuerys();
     motor.PrepararEmpresa();
@@ -92,9 +99,7 @@ std::map<QString, TRepLiqDefinitiva> FormatoATest::RegistrosPrevios(int empresa)
         if (const TRepLiqDefinitiva* registro = motor.gDcRegLiqDefinitiva->Find(clave))
             registros[clave] = *registro;
     }
-    FEngine.reset();
-    RestoreScrollHandlers();
-    FEngine = NewEngine();
+    NuevoMotor();
     return registros;
 }
 
@@ -127,11 +132,12 @@ TEST_F(FormatoATest, EachContractsDocumentShowsItsRecordInTheDetailedAndTheSumma
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Resumen ? "resumen" : "detallado");
-        const std::map<QString, TRepLiqDefinitiva> registros = RegistrosPrevios(Colombia);
+        const std::map<QString, TRepLiqDefinitiva> registros = RegistrosPrevios(Colombia, caso.Resumen);
         ASSERT_GE(registros.size(), 2u);
         for (const QString& archivo : QDir(FCarpeta.path()).entryList(QDir::Files))
             QFile::remove(FCarpeta.filePath(archivo));
         Preparar(Colombia, true);
+        Consignar(caso.Resumen);
         Engine().gBoResumen = caso.Resumen;
         Engine().gBoImprimirConceptoFijo = caso.ConceptosFijos;
         Engine().GeneraReporte();
@@ -139,6 +145,8 @@ TEST_F(FormatoATest, EachContractsDocumentShowsItsRecordInTheDetailedAndTheSumma
 
         const std::map<QString, QString> documentos = Documentos();
         ASSERT_EQ(documentos.size(), registros.size());
+        // The parts that depend on the contract must each be checked on some document.
+        int conBloqueCesantias = 0, conBanco = 0;
         for (const auto& [archivo, texto] : documentos) {
             SCOPED_TRACE(archivo.toStdString());
             const QString clave =
@@ -160,6 +168,7 @@ TEST_F(FormatoATest, EachContractsDocumentShowsItsRecordInTheDetailedAndTheSumma
             EXPECT_TRUE(texto.contains(registro.Finallide.Literatu.simplified()));
             const TVCesanLide& cesantias = registro.CesanLide;
             if (!cesantias.VCCesanCau.isEmpty() && !caso.Resumen) {
+                ++conBloqueCesantias;
                 EXPECT_TRUE(
                     texto.contains(QStringLiteral("(+) Cesantias Causadas: ") + cesantias.VCCesanCau));
                 EXPECT_TRUE(
@@ -170,12 +179,12 @@ TEST_F(FormatoATest, EachContractsDocumentShowsItsRecordInTheDetailedAndTheSumma
             }
             const TLiqDefinitiva& banco = registro.LiqDefinitiva;
             if (caso.Resumen && !banco.Titulo.isEmpty()) {
-                EXPECT_TRUE(texto.contains(banco.Titulo + u' ' + banco.NombreBancoSucursal));
+                ++conBanco;
+                EXPECT_TRUE(texto.contains((banco.Titulo + u' ' + banco.NombreBancoSucursal).simplified()));
             }
         }
-        FEngine.reset();
-        RestoreScrollHandlers();
-        FEngine = NewEngine();
+        EXPECT_GT(caso.Resumen ? conBanco : conBloqueCesantias, 0);
+        NuevoMotor();
     }
 }
 

@@ -161,8 +161,7 @@ TEST_F(LayoutLookupsTest, ACostCentreNamePrintsCleanedAndItsCodeAndUnitPrintUppe
 // cost-centre text from them, and no failure.
 TEST_F(LayoutLookupsTest, WithoutTheCostCentreTablesTheCostCentreTextsAreEmpty)
 {
-    RestoreScrollHandlers();
-    FEngine = NewEngine();
+    NuevoMotor();
     Engine().gStTarvo = QStringLiteral("N");
     OpenEmployees(1);
     Preparar();

@@ -52,9 +52,7 @@ protected:
     // A new run: a fresh engine with the test layouts, the catalogue's handlers back, an empty PDF folder.
     void NuevaCorrida()
     {
-        FEngine.reset();
-        RestoreScrollHandlers();
-        FEngine = NewEngine();
+        NuevoMotor();
         InstalarLayouts();
         for (const QString& archivo : QDir(FCarpeta.path()).entryList(QDir::Files))
             QFile::remove(FCarpeta.filePath(archivo));
