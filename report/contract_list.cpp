@@ -20,6 +20,12 @@ QString TextoEmpleado(double pExCodEmpl)
     return rtl::FloatToStr(pExCodEmpl, sql);
 }
 
+QString FiltroContrato(double pExCodEmpl, const QString& pStNroCont)
+{
+    return QStringLiteral("COD_EMPL = ") + TextoEmpleado(pExCodEmpl) + QStringLiteral(" AND NRO_CONT = ") +
+           rtl::QuotedStr(pStNroCont);
+}
+
 QString CondicionContratos(const QString& pStDriver, const QString& pStEmpleado, const QString& pStContrato,
                            const std::vector<std::pair<double, QString>>& pContratos,
                            const QString& pStSeparador)

@@ -12,6 +12,7 @@
 #include "platform/rtl/Text.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/DNmReporte.h"
+#include "report/contract_list.h"
 #include "report/document_choice.h"
 
 #include <QPrinter>
@@ -37,16 +38,6 @@ QString ErrorEmpleado(const QString& codigo, const QString& contrato, const std:
 QString Texto(const data::TDataSet& dataSet, const QString& field)
 {
     return dataSet.FieldByName(field).AsString();
-}
-
-// The filter that keeps one employee contract: the code as a plain number (never with the locale's
-// separators, which the filter would not read) and the contract quoted.
-QString FiltroContrato(double codEmpl, const QString& contrato)
-{
-    QString entreComillas = contrato;
-    entreComillas.replace(u'\'', QStringLiteral("''"));
-    return QStringLiteral("COD_EMPL = ") + QString::number(codEmpl, 'g', 15) +
-           QStringLiteral(" AND NRO_CONT = '") + entreComillas + u'\'';
 }
 
 void SinFiltro(data::TDataSet& dataSet)
@@ -113,7 +104,7 @@ void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDat
             // belongs to the employee's own failures.
             try {
                 pDatosGuia.SetFiltered(false);
-                pDatosGuia.SetFilter(FiltroContrato(codEmpl, contrato));
+                pDatosGuia.SetFilter(settlement_sql::FiltroContrato(codEmpl, contrato));
                 pDatosGuia.SetFiltered(true);
                 pDatosGuia.First();
                 if (pBoOmitirSinFilas && pDatosGuia.IsEmpty())

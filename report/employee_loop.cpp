@@ -10,6 +10,7 @@
 #include "platform/rtl/Text.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/DNmReporte.h"
+#include "report/contract_list.h"
 
 #include <memory>
 
@@ -116,9 +117,9 @@ void TDtmNmReporte::InicializarDatos()
 
     // A contract of a definitive run counts when it has settlement lines.
     const auto copiarDefinitiva = [&] {
-        QryPrenoIngYEgr->SetFilter(QStringLiteral("((cod_empl = ") + texto(QStringLiteral("cod_empl")) +
-                                   QStringLiteral(") AND (nro_cont = ") +
-                                   rtl::QuotedStr(texto(QStringLiteral("nro_cont"))) + QStringLiteral("))"));
+        QryPrenoIngYEgr->SetFilter(
+            settlement_sql::FiltroContrato(QryEmpleado->FieldByName(QStringLiteral("cod_empl")).AsFloat(),
+                                           texto(QStringLiteral("nro_cont"))));
         QryLocal.SetIndexFieldNames(QStringLiteral("COD_EMPL;NRO_CONT"));
         if (QryPrenoIngYEgr->IsEmpty())
             return;

@@ -11,6 +11,7 @@
 #include "platform/data/Params.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/contract_list.h"
 #include "report/named_params.h"
 
 #include <utility>
@@ -73,8 +74,8 @@ QString CodigoYNombre(data::TDataSet& dataSet, const char16_t* keyField, const r
 void FiltrarContrato(data::TDataSet& dataSet, const data::TDataSet& empleado)
 {
     dataSet.SetFiltered(false);
-    dataSet.SetFilter(QStringLiteral("COD_EMPL = ") + Recortado(empleado, u"cod_empl") +
-                      QStringLiteral(" AND NRO_CONT = ") + rtl::QuotedStr(Recortado(empleado, u"nro_cont")));
+    dataSet.SetFilter(settlement_sql::FiltroContrato(Campo(empleado, u"cod_empl").AsFloat(),
+                                                     Recortado(empleado, u"nro_cont")));
     dataSet.SetFiltered(true);
     dataSet.First();
 }

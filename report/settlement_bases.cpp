@@ -8,6 +8,7 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/contract_list.h"
 #include "report/named_params.h"
 
 #include <algorithm>
@@ -64,9 +65,8 @@ void ReConsultarPorNombre(data::TClientDataSet& query, const TValoresPorNombre& 
 // The filter of one employee contract's settlement lines, optionally of one concept type.
 QString FiltroContrato(const data::TDataSet& empleado, const QString& tipo = QString())
 {
-    QString filtro = QStringLiteral("cod_empl = ") + rtl::FloatToStr(Campo(empleado, u"cod_empl").AsFloat()) +
-                     QStringLiteral(" AND nro_cont = ") +
-                     rtl::QuotedStr(Campo(empleado, u"nro_cont").AsString());
+    QString filtro = settlement_sql::FiltroContrato(Campo(empleado, u"cod_empl").AsFloat(),
+                                                    Campo(empleado, u"nro_cont").AsString());
     if (!tipo.isEmpty())
         filtro += QStringLiteral(" AND tip_conc = ") + rtl::QuotedStr(tipo);
     return filtro;
