@@ -135,13 +135,7 @@ bool TDtmNmReporte::AbrirNmPrima()
     const TValoresPorNombre contrato{{u"COD_EMPL", Campo(*QryEmpleado, u"cod_empl").Value()},
                                      {u"NRO_CONT", Campo(*QryEmpleado, u"nro_cont").Value()},
                                      {u"FEC_PAGO", rtl::Variant::FromDate(gDtFecProc)}};
-    if (!MismosParametros(*QryNmPrima, contrato)) {
-        QryNmPrima->Close();
-        AsignarParametros(*QryNmPrima, {{u"COD_EMPR", gSmCodEmpr}});
-        AsignarParametros(*QryNmPrima, contrato);
-        QryNmPrima->Open();
-    }
-    QryNmPrima->First();
+    ReabrirSiCambia(*QryNmPrima, contrato, {{u"COD_EMPR", gSmCodEmpr}});
     return true;
 }
 

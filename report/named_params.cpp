@@ -18,6 +18,18 @@ void ReabrirConParametros(data::TClientDataSet& pDataSet, const TValoresPorNombr
     pDataSet.Open();
 }
 
+void ReabrirSiCambia(data::TClientDataSet& pDataSet, const TValoresPorNombre& pClave,
+                     const TValoresPorNombre& pOtros)
+{
+    if (!MismosParametros(pDataSet, pClave)) {
+        pDataSet.Close();
+        AsignarParametros(pDataSet, pOtros);
+        AsignarParametros(pDataSet, pClave);
+        pDataSet.Open();
+    }
+    pDataSet.First();
+}
+
 bool MismosParametros(const data::TClientDataSet& pDataSet, const TValoresPorNombre& pValores)
 {
     if (!pDataSet.Active())

@@ -18,5 +18,9 @@ using TValoresPorNombre = std::vector<std::pair<const char16_t*, rtl::Variant>>;
 void AsignarParametros(data::TClientDataSet& pDataSet, const TValoresPorNombre& pValores);
 // Closes the dataset, gives it the values and opens it.
 void ReabrirConParametros(data::TClientDataSet& pDataSet, const TValoresPorNombre& pValores);
+// Reopens the dataset on the key and the other values unless it is open on the key already (the other
+// values are the same for the whole run); either way it is left on its first row.
+void ReabrirSiCambia(data::TClientDataSet& pDataSet, const TValoresPorNombre& pClave,
+                     const TValoresPorNombre& pOtros);
 // Whether the open dataset's parameters already hold the values.
 bool MismosParametros(const data::TClientDataSet& pDataSet, const TValoresPorNombre& pValores);

@@ -52,13 +52,7 @@ void TDtmNmReporte::AbrirCesantiasFormatoB(const rtl::Variant& pEmpleado, const 
 
     // The severance register is reopened only for another contract or date.
     const TValoresPorNombre registro{{u"codempl", pEmpleado}, {u"nrocont", pContrato}, {u"feccesa", proceso}};
-    if (!MismosParametros(*QryRegLiqu, registro)) {
-        QryRegLiqu->Close();
-        AsignarParametros(*QryRegLiqu, {{u"codempr", empresa}});
-        AsignarParametros(*QryRegLiqu, registro);
-        QryRegLiqu->Open();
-    }
-    QryRegLiqu->First();
+    ReabrirSiCambia(*QryRegLiqu, registro, {{u"codempr", empresa}});
 
     if (gStDriver == QStringLiteral("ORA")) {
         QrySumCesanParc->Close();
