@@ -2,13 +2,11 @@
 
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
+#include "report/company_countries.h"
 
 #include <QDir>
 
 namespace {
-
-constexpr int Peru = 6;
-constexpr int FormatoCLaboral = 12;
 
 QString Prefijo(int tipCesa, int reporte)
 {
@@ -41,7 +39,7 @@ std::optional<TDocumentoCorrida> DocumentoDeLaCorrida(int pInTipCesa, int pInRep
     const QString local = QStringLiteral("QryLocal");
     const QString prefijo = Prefijo(pInTipCesa, pInReporte);
     if (pInTipCesa == 0) {
-        if (pSmPaisEmpr == Peru)
+        if (pSmPaisEmpr == cSmPeru)
             return TDocumentoCorrida{QStringLiteral("frxRptDefinitivaPe"), local, true, false,
                                      TSalidaSinPdf::Preliminar, prefijo};
         switch (pInReporte) {
@@ -52,7 +50,7 @@ std::optional<TDocumentoCorrida> DocumentoDeLaCorrida(int pInTipCesa, int pInRep
             return TDocumentoCorrida{QStringLiteral("frxReport2"), empleado, false, true, TSalidaSinPdf::Preliminar,
                                      prefijo};
         case 2:
-            if (pSmPaisEmpr == FormatoCLaboral)
+            if (pSmPaisEmpr == cSmLiquidacionLaboral)
                 return TDocumentoCorrida{QStringLiteral("frxReport1"), empleado, false, true,
                                          TSalidaSinPdf::Preliminar, prefijo};
             if (pBoTarvo)

@@ -10,13 +10,12 @@
 #include "platform/rtl/Text.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/DNmReporte.h"
+#include "report/company_countries.h"
 #include "report/contract_list.h"
 
 #include <memory>
 
 namespace {
-
-constexpr std::int16_t cSmPeru = 6;
 
 QString Texto(const data::TDataSet& dataSet, const QString& field)
 {

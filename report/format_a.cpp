@@ -12,6 +12,7 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/company_countries.h"
 
 #include <QHash>
 #include <cmath>
@@ -19,10 +20,6 @@
 #include <optional>
 
 namespace {
-
-constexpr std::int16_t cInEcuador = 2;
-constexpr std::int16_t cInBolivia = 11;
-constexpr std::int16_t cSmPeru = 6;
 
 QString SN(bool value)
 {
@@ -125,7 +122,7 @@ bool TDtmNmReporte::frxReportGetValue(const QString& VarName, rtl::Variant& Valu
         {QStringLiteral("COD_PAIS"),
          [](TDtmNmReporte& m) {
              return rtl::Variant(
-                 Uno(m.QryGnEmpre->FieldByName(QStringLiteral("pai_empr")).AsInteger() == cInEcuador));
+                 Uno(m.QryGnEmpre->FieldByName(QStringLiteral("pai_empr")).AsInteger() == cSmEcuador));
          }},
         {QStringLiteral("gSmPaiEmpr"), [](TDtmNmReporte& m) { return rtl::Variant(m.gSmPaisEmpr); }},
         {QStringLiteral("gStNmbTipo"),
@@ -258,7 +255,7 @@ bool TDtmNmReporte::ValorRegistroEmpleado(const QString& VarName, rtl::Variant& 
 
 double TDtmNmReporte::BaseDevengadoFormatoA()
 {
-    if (gSmPaisEmpr == cInEcuador)
+    if (gSmPaisEmpr == cSmEcuador)
         return ObtenerBaseDevengado();
     TDtmGnLibre::ReConsultar(*QryNmParco, {gSmCodEmpr});
     const std::int32_t concepto = QryDeven->FieldByName(QStringLiteral("COD_CONC")).AsInteger();
@@ -391,7 +388,7 @@ void TDtmNmReporte::FiltrarTotalCesantias()
 void TDtmNmReporte::LlenarFilasEcuador()
 {
     if (gSmPaisEmpr == cSmPeru || gInTipCesa != 0 || gSmReporte != 0 || gInReporte != 0 ||
-        QryGnEmpre->FieldByName(QStringLiteral("pai_empr")).AsInteger() != cInEcuador ||
+        QryGnEmpre->FieldByName(QStringLiteral("pai_empr")).AsInteger() != cSmEcuador ||
         QryEmpleado->IsEmpty())
         return;
     const rtl::Variant empleado = QryEmpleado->FieldByName(QStringLiteral("cod_empl")).Value();
@@ -706,7 +703,7 @@ private:
         const bool cesion = Es(report, QStringLiteral("<RPT_CESI>"), QStringLiteral("S"));
         const bool total = !rtl::Trim(Cadena(report, QStringLiteral("<CES_VCTG>"))).isEmpty();
         const bool parcial = Numero(report, QStringLiteral("<CES_PARC>")) == 1;
-        const bool bolivia = Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cInBolivia;
+        const bool bolivia = Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cSmBolivia;
         const bool congeladas = total && !cesion;
         const bool fondo = parcial && !cesion;
         const auto fondoLineas = {u"CesFondoEtiqueta",      u"CesFondoValor",      u"CesCuentaEtiqueta",
@@ -791,7 +788,7 @@ private:
     {
         const double seguridad = Numero(report, QStringLiteral("<BaseSeguridad>"));
         Texto(report, u"DedTituloBase",
-              Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cInEcuador
+              Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cSmEcuador
                   ? QStringLiteral("Valor de la Base")
                   : QStringLiteral("IBC"));
         Mostrar(report, {u"DedTituloBase"}, seguridad != 0);
@@ -821,8 +818,8 @@ private:
         const bool resumen = Numero(report, QStringLiteral("<REP_RESU>")) == 1;
         const QString firma = Cadena(report, QStringLiteral("<FIR_DIGI>"));
         const bool sinFirma = firma.isEmpty();
-        const bool ecuador = Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cInEcuador;
-        const bool bolivia = Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cInBolivia;
+        const bool ecuador = Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cSmEcuador;
+        const bool bolivia = Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cSmBolivia;
         const bool cesion = Es(report, QStringLiteral("<RPT_CESI>"), QStringLiteral("S"));
         const QString& nombre = band.Name;
         if (nombre == QStringLiteral("FirmaA") || nombre == QStringLiteral("FirmaC"))

@@ -11,6 +11,7 @@
 #include "platform/data/Params.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/company_countries.h"
 #include "report/contract_list.h"
 #include "report/named_params.h"
 
@@ -22,8 +23,6 @@ namespace {
 // The company whose start date is the review date.
 constexpr std::int16_t cSmEmpresaRevision = 332;
 constexpr std::int16_t cSmColombia = 1;
-constexpr std::int16_t cSmEcuador = 2;
-constexpr std::int16_t cSmPeru = 6;
 
 const data::TField& Campo(const data::TDataSet& dataSet, const char16_t* field)
 {

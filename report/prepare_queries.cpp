@@ -5,13 +5,11 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Params.h"
 #include "report/DNmReporte.h"
+#include "report/company_countries.h"
 
 #include <QStringList>
 
 namespace {
-
-// Peru keeps the texts the catalogue gives these queries.
-constexpr std::int16_t cSmPeru = 6;
 
 // The parameter that carries the LIKE pattern of a re-settlement run.
 const QString PatronReliquidacion = QStringLiteral("POBS_RELI");
@@ -21,6 +19,7 @@ const QString PatronReliquidacion = QStringLiteral("POBS_RELI");
 void TDtmNmReporte::PrepararQuerys()
 {
     CopiarReferencias();
+    // Peru keeps the texts the catalogue gives these queries.
     if (gSmPaisEmpr != cSmPeru) {
         ReescribirConsultas();
         ReescribirVacaciones();

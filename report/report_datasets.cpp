@@ -2,13 +2,7 @@
 
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "report/DNmReporte.h"
-
-namespace {
-
-constexpr std::int16_t cSmPeru = 6;
-constexpr std::int16_t cSmLiquidacionLaboral = 12; // the country of format C's labour settlement
-
-} // namespace
+#include "report/company_countries.h"
 
 void TDtmNmReporte::VincularDatasets()
 {

@@ -9,6 +9,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/company_countries.h"
 #include "report/document_choice.h"
 
 #include <exception>
@@ -103,7 +104,7 @@ bool TDtmNmReporte::GeneraPdf() const
 
 bool TDtmNmReporte::ConRegistrosDefinitiva() const
 {
-    return gInReporte == 0 || gInReporte == 1 || (gInReporte == 2 && gSmPaisEmpr == 12);
+    return gInReporte == 0 || gInReporte == 1 || (gInReporte == 2 && gSmPaisEmpr == cSmLiquidacionLaboral);
 }
 
 void TDtmNmReporte::GenerarCesantias()
@@ -158,7 +159,7 @@ void TDtmNmReporte::GenerarDefinitiva()
     PrepararDefinitiva();
     const std::optional<TDocumentoCorrida> documento =
         DocumentoDeLaCorrida(gInTipCesa, gInReporte, gSmPaisEmpr, gStTarvo == QStringLiteral("S"));
-    if (gSmPaisEmpr == 6) {
+    if (gSmPaisEmpr == cSmPeru) {
         CargarImagen(CdsFirma, QStringLiteral("REP_FIRM"), gStRutaFirma);
         Emitir(*documento);
         return;
@@ -189,7 +190,7 @@ void TDtmNmReporte::GenerarDefinitiva()
         PrepararFormatoB();
         break;
     default:
-        if (gSmPaisEmpr == 12)
+        if (gSmPaisEmpr == cSmLiquidacionLaboral)
             PrepararFormatoB();
         else
             PrepararReporteTarvo();

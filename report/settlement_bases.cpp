@@ -8,6 +8,7 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
+#include "report/company_countries.h"
 #include "report/contract_list.h"
 #include "report/named_params.h"
 
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::int16_t cSmPaisAguinaldo = 11;
 
 data::TField& Campo(const data::TDataSet& dataSet, const char16_t* field)
 {
@@ -356,7 +355,7 @@ void TDtmNmReporte::LlenarCdsBases(TRepLiqDefinitiva& pRegistro)
     }
     if (bases.MostrVacac || bases.MostrPrima) {
         const QString primas =
-            gSmPaisEmpr == cSmPaisAguinaldo ? QStringLiteral("Aguinaldo") : QStringLiteral("Primas");
+            gSmPaisEmpr == cSmBolivia ? QStringLiteral("Aguinaldo") : QStringLiteral("Primas");
         InsertarBase(cDsBases, *QryEmpleado,
                      bases.MostrVacac ? rtl::Variant(QStringLiteral("Vacaciones")) : nulo,
                      bases.MostrVacac ? rtl::Variant(bases.Vacaciones) : nulo,
