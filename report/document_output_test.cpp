@@ -48,20 +48,15 @@ struct TEmpleado {
 
 // An engine prepared for a definitive format A run of company 1, a runner, the test layout over the
 // engine's EMPLE, and the PDF list holding the first three employee contracts.
-class PdfLoopTest : public engine_testing::EngineTest {
+class PdfLoopTest : public engine_testing::RunTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        RunTest::SetUp();
         OpenEmployees(1);
         Engine().DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
         Preparar();
-        FRunner = std::make_unique<TzrProcesoLocal>(catalogue_testing::ProbeForm);
-        FRunner->Init();
-        // As a run starts its error list.
-        FRunner->gDtmLibre().InicLog();
-        Engine().gzrProceso = FRunner.get();
-        Engine().gStRutaPDF = FCarpeta.path();
+        IniciarCorredor();
         FReporte.SetLayout(LayoutEmpleados());
         FReporte.AddDataSet(Engine().fDtsEmpleado);
 
@@ -83,13 +78,6 @@ protected:
             Engine().CdsEmpleados.Post();
         }
     }
-    void TearDown() override
-    {
-        Engine().gzrProceso = nullptr;
-        FRunner.reset();
-        EngineTest::TearDown();
-    }
-
     void Generar(data::TDataSet& guia, bool omitirSinFilas = false)
     {
         Engine().GenerarPdfEmpleados(FReporte, guia, omitirSinFilas, false, Prefijo);
@@ -100,18 +88,8 @@ protected:
     {
         return ArchivoPdfEmpleado(FCarpeta.path(), Prefijo, empleado.Identificacion, empleado.Contrato);
     }
-    QStringList Archivos() const { return QDir(FCarpeta.path()).entryList(QDir::Files, QDir::Name); }
-
-    QStringList Errores() const
-    {
-        QStringList filas;
-        data::TClientDataSet* lista = FRunner->gDtmLibre().CdsRptErrores();
-        if (!lista)
-            return filas;
-        for (lista->First(); !lista->Eof(); lista->Next())
-            filas << lista->FieldByName(QStringLiteral("TXT_ERRO")).AsString();
-        return filas;
-    }
+    // Every file of the folder, PDF or not: a failed export must leave nothing half-written there.
+    QStringList TodosLosArchivos() const { return QDir(FCarpeta.path()).entryList(QDir::Files, QDir::Name); }
 
     static void Escribir(const QString& archivo, const QByteArray& contenido)
     {
@@ -125,16 +103,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    QTemporaryDir FCarpeta;
     reporting::TReport FReporte;
-    std::unique_ptr<TzrProcesoLocal> FRunner;
     std::vector<TEmpleado> FEmpleados;
 };
 
 TEST_F(PdfLoopTest, EachContractGetsItsOwnDocumentOpenedOnlyWithItsIdentification)
 {
     Generar();
-    ASSERT_EQ(Archivos().size(), FEmpleados.size()) << Archivos().join(u' ').toStdString();
+    ASSERT_EQ(TodosLosArchivos().size(), FEmpleados.size()) << TodosLosArchivos().join(u' ').toStdString();
     for (const TEmpleado& empleado : FEmpleados) {
         SCOPED_TRACE(empleado.Identificacion.toStdString());
         const QString texto = testing_support::PdfText(Archivo(empleado), empleado.Identificacion);
@@ -158,7 +134,7 @@ TEST_F(PdfLoopTest, CancellingBeforeTheFirstFileWritesNothingAndRecordsNothing)
 {
     FRunner->SolicitarCancelacion();
     Generar();
-    EXPECT_TRUE(Archivos().isEmpty());
+    EXPECT_TRUE(TodosLosArchivos().isEmpty());
     EXPECT_TRUE(Errores().isEmpty());
     EXPECT_FALSE(FRunner->HayError());
 }
@@ -205,7 +181,7 @@ TEST_F(PdfLoopTest, TheLocalCopyDrivesItsEmployeesAndSkipsThoseWithoutRows)
     }
     Generar(local, true);
     EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u' ').toStdString();
-    const QStringList archivos = Archivos();
+    const QStringList archivos = TodosLosArchivos();
     EXPECT_EQ(archivos.size(), 3);
     for (const TEmpleado* empleado : {&FEmpleados[0], &FEmpleados[2]})
         EXPECT_TRUE(archivos.contains(QFileInfo(Archivo(*empleado)).fileName()));
@@ -220,11 +196,11 @@ TEST_F(PdfLoopTest, OutputModesSendTheLayoutWhereTheyName)
 {
     EXPECT_FALSE(Engine().EmitirReporte(FReporte, 2, Prefijo, true)) << "no PDF switch on";
     EXPECT_FALSE(Engine().EmitirReporte(FReporte, 3, Prefijo, true));
-    EXPECT_TRUE(Archivos().isEmpty());
+    EXPECT_TRUE(TodosLosArchivos().isEmpty());
 
     Engine().gBoGeneraPDF = true;
     EXPECT_TRUE(Engine().EmitirReporte(FReporte, 2, Prefijo, true));
-    EXPECT_EQ(Archivos().size(), FEmpleados.size());
+    EXPECT_EQ(TodosLosArchivos().size(), FEmpleados.size());
 
     const QString impreso = FCarpeta.filePath(QStringLiteral("impreso.out"));
     QPrinter impresora;

@@ -1,4 +1,3 @@
-#include "catalog/query_definitions.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqliteDatabase.h"
 #include "platform/rtl/DateTime.h"
@@ -76,20 +75,10 @@ protected:
         PrepararDefinitivaEmpresa1(rtl::EncodeDate(2024, 1, 1), rtl::EncodeDate(2025, 6, 30));
     }
 
-    // The employee query of company 1, with a further condition or an order.
-    static void Employees(const QString& tail)
-    {
-        SClientDataSet& employees = Catalogue().QryEmpleado;
-        employees.Close();
-        employees.SetCommandText(catalog::FindQueryDefinition(QStringLiteral("QryEmpleado"))->Sql +
-                                 QStringLiteral(" AND a.cod_empr = 1") + tail);
-        employees.Open();
-    }
-
     // The settlement lines of every employee of the company.
     void BuildLines()
     {
-        Employees({});
+        ReopenEmployees(1);
         Engine().ArmarConsultaPrenoIngYEgr();
         ASSERT_FALSE(Catalogue().Query(QStringLiteral("QryPrenoIngYEgr")).IsEmpty());
     }
@@ -123,7 +112,7 @@ TEST_F(FilterTest, TheEmployeesAreNarrowedToTheContractsPaidOnTheProcessDate)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         BuildLines();
-        Employees(c.Tail);
+        ReopenEmployees(1, c.Tail);
         Engine().gStFiltQryEmpleado = c.Saved;
         ASSERT_TRUE(Engine().FiltrarEmpleados());
         const auto expected = OpenText(PagadosElDia(c.Expected));
@@ -280,7 +269,7 @@ TEST_F(LargeSelectionTest, ThousandsOfContractsAreListedAsOneTableOfPairs)
     SClientDataSet& employees = Catalogue().QryEmpleado;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Employees(c.Tail);
+        ReopenEmployees(1, c.Tail);
         Engine().ArmarConsultaPrenoIngYEgr();
         EXPECT_TRUE(lines.CommandText().contains(c.List));
         EXPECT_TRUE(lines.CommandText().contains(QStringLiteral("'Q''7'")));
@@ -304,7 +293,7 @@ TEST_F(LargeSelectionTest, TheOtherDriversListThousandsOfPairsInTheirOwnDialect)
          u"EXISTS (SELECT 1 FROM (SELECT 71234987 AS COD_EMPL, '000002' AS NRO_CONT\rUNION ALL SELECT "
          u"79456123 AS COD_EMPL, '000001' AS NRO_CONT"},
     };
-    Employees(QStringLiteral(" order by b.cod_empl"));
+    ReopenEmployees(1, QStringLiteral(" order by b.cod_empl"));
     SClientDataSet& lines = Catalogue().Query(QStringLiteral("QryPrenoIngYEgr"));
     for (const TCase& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.Driver).toStdString());

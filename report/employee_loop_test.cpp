@@ -4,7 +4,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
 #include "process/uTzrProcesoLocal.h"
-#include "report/engine_fixture.h"
+#include "report/run_fixture.h"
 
 #include <QSet>
 #include <QStringList>
@@ -34,21 +34,17 @@ TEST(RegistryKey, IsTheEmployeeCodeAsWrittenAndTheTrimmedContract)
 
 // A run of company 1 on its process date, with a runner for the progress and the run's records; the
 // settlement lines are the company's definitive pre-payroll lines.
-class EmployeeLoopTest : public engine_testing::EngineTest {
+class EmployeeLoopTest : public engine_testing::RunTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
-        FRunner = std::make_unique<TzrProcesoLocal>(catalogue_testing::ProbeForm);
-        FRunner->Init();
-        FRunner->gDtmLibre().InicLog();
+        RunTest::SetUp();
         Configure();
         OpenEmployees(1);
     }
     void Configure()
     {
-        Engine().gzrProceso = FRunner.get();
-        Engine().DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
+        IniciarCorredor();
         Engine().gDtFecProc = FechaProceso;
         Engine().gDtFecInic = rtl::EncodeDate(2025, 6, 1);
         Engine().gDtFecFina = FechaProceso;
@@ -56,12 +52,6 @@ protected:
         Engine().gStTipCesa = QStringLiteral("D");
         Engine().gStSimboloMoneda = QStringLiteral("$");
         Engine().gDcRegLiqDefinitiva = std::make_unique<TRegistrosLiqDefinitiva>();
-    }
-    void TearDown() override
-    {
-        Engine().gzrProceso = nullptr;
-        FRunner.reset();
-        EngineTest::TearDown();
     }
 
     // The run wired for the format and country, the settlement lines opened.
@@ -144,8 +134,6 @@ protected:
         NuevoMotor();
         Configure();
     }
-
-    std::unique_ptr<TzrProcesoLocal> FRunner;
 };
 
 TEST_F(EmployeeLoopTest, OnlyContractsWithSettlementLinesAreCopiedNumberedAndRecordedByFormat)

@@ -147,12 +147,18 @@ protected:
     {
         ChooseCompany(company);
         TDtmGnLibre::ReConsultar(Catalogue().QryNmPadef, {company});
+        ReopenEmployees(company);
+        ASSERT_GE(Catalogue().QryEmpleado.RecordCount(), least);
+    }
+
+    // The employee query of the company, with a further condition or an order after its own text.
+    static void ReopenEmployees(int company, const QString& tail = {})
+    {
         SClientDataSet& employees = Catalogue().QryEmpleado;
         employees.Close();
         employees.SetCommandText(catalog::FindQueryDefinition(QStringLiteral("QryEmpleado"))->Sql +
-                                 QStringLiteral(" AND a.cod_empr = ") + QString::number(company));
+                                 QStringLiteral(" AND a.cod_empr = ") + QString::number(company) + tail);
         employees.Open();
-        ASSERT_GE(employees.RecordCount(), least);
     }
 
     std::unique_ptr<TDtmNmReporte> FEngine;

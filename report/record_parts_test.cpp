@@ -44,12 +44,7 @@ protected:
     // The run over the company's contracts, which may be a single one.
     void Run(int company)
     {
-        ChooseCompany(company);
-        TDtmGnLibre::ReConsultar(Catalogue().QryNmPadef, {company});
-        Employees().Close();
-        Employees().SetCommandText(catalog::FindQueryDefinition(QStringLiteral("QryEmpleado"))->Sql +
-                                   QStringLiteral(" AND a.cod_empr = ") + QString::number(company));
-        Employees().Open();
+        OpenEmployees(company, 1);
         Engine().gSmCodEmpr = static_cast<std::int16_t>(company);
         Preparar();
     }

@@ -47,19 +47,26 @@ protected:
         EngineTest::TearDown();
     }
 
+    // A runner for the engine's progress, cancellation and error list, started as a run starts it; the
+    // engine's PDF files go to the test's folder.
+    void IniciarCorredor()
+    {
+        FRunner = std::make_unique<TzrProcesoLocal>(catalogue_testing::ProbeForm);
+        FRunner->Init();
+        FRunner->gDtmLibre().InicLog();
+        Engine().DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
+        Engine().gzrProceso = FRunner.get();
+        Engine().gStRutaPDF = FCarpeta.path();
+    }
+
     // tipo: 0 definitive, 1 partial, 2 consigned; formato: 0 A, 1 B, 2 C. A definitive run pays on the
     // demo world's process date, a severance run on the date of its partial advances. The signature
     // picture of Peru is a small file of the folder.
     void PrepararCorrida(int tipo, int formato, int empresa, bool pdf)
     {
         OpenEmployees(empresa, 1);
-        FRunner = std::make_unique<TzrProcesoLocal>(catalogue_testing::ProbeForm);
-        FRunner->Init();
-        // As a run starts its error list.
-        FRunner->gDtmLibre().InicLog();
+        IniciarCorredor();
         TDtmNmReporte& motor = Engine();
-        motor.DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
-        motor.gzrProceso = FRunner.get();
         motor.gSmCodEmpr = static_cast<std::int16_t>(empresa);
         motor.gInTipCesa = tipo;
         motor.gStTipCesa = QString(QChar(u"DPC"[tipo]));
@@ -78,7 +85,6 @@ protected:
         motor.gStCodiUsua = QStringLiteral("admin");
         motor.gBoGeneraPDF = pdf;
         motor.gStEvaAudi = pdf ? QString() : QStringLiteral("P");
-        motor.gStRutaPDF = FCarpeta.path();
         motor.gStRutaFirma = FCarpeta.filePath(QStringLiteral("firma.png"));
         QImage firma(20, 10, QImage::Format_RGB32);
         firma.fill(Qt::black);

@@ -1,4 +1,3 @@
-#include "catalog/query_definitions.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqliteDatabase.h"
 #include "platform/rtl/DateTime.h"
@@ -83,16 +82,6 @@ protected:
 
     static SClientDataSet& Query(const char* name) { return Catalogue().Query(QString::fromLatin1(name)); }
 
-    // The employee query of company 1 with a further condition on its text.
-    static void EmployeesWhere(const QString& condition)
-    {
-        SClientDataSet& employees = Catalogue().QryEmpleado;
-        employees.Close();
-        employees.SetCommandText(catalog::FindQueryDefinition(QStringLiteral("QryEmpleado"))->Sql +
-                                 QStringLiteral(" AND a.cod_empr = 1 AND ") + condition);
-        employees.Open();
-    }
-
     static void GoToContract(double employee, const QString& contract)
     {
         ASSERT_TRUE(Catalogue().QryEmpleado.Locate(QStringLiteral("cod_empl;nro_cont"),
@@ -148,9 +137,9 @@ TEST_F(SettlementQueriesTest, TheLinesOfTheRunFollowTheReSettlementNumberAndTheE
         const QString contract =
             c.Contract.isEmpty() ? QString() : QStringLiteral(" AND NRO_CONT = '%1'").arg(c.Contract);
         if (c.Contract.isEmpty())
-            EmployeesWhere(QStringLiteral("1 = 1"));
+            ReopenEmployees(1);
         else
-            EmployeesWhere(QStringLiteral("b.nro_cont = '") + c.Contract + QStringLiteral("'"));
+            ReopenEmployees(1, QStringLiteral(" AND b.nro_cont = '") + c.Contract + QStringLiteral("'"));
         Engine().gSmNroReli = c.Number;
         Engine().ArmarConsultaPrenoIngYEgr();
 
