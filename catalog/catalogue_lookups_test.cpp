@@ -10,6 +10,7 @@
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/SuiteRoot.h"
 
 #include <QDir>
@@ -599,18 +600,9 @@ TEST_F(Lookups, TheContractsEarningsAndDeductionsOpenForThePeriod)
 TEST_F(Lookups, AnnexesLoadAsRichText)
 {
     // The product folder, where the work file goes, under a data folder of the test's own.
-    struct TDataHome {
-        TDataHome(const QString& path)
-            : Had(qEnvironmentVariableIsSet("XDG_DATA_HOME")), Saved(qgetenv("XDG_DATA_HOME"))
-        {
-            qputenv("XDG_DATA_HOME", QFile::encodeName(path));
-        }
-        ~TDataHome() { Had ? qputenv("XDG_DATA_HOME", Saved) : qunsetenv("XDG_DATA_HOME"); }
-        bool Had;
-        QByteArray Saved;
-    };
     QTemporaryDir data;
-    const TDataHome home(data.path());
+    testing_support::ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", QFile::encodeName(data.path()));
     const auto write = [&](const QString& name, const QByteArray& content) {
         QFile file(data.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

@@ -3,7 +3,8 @@
 // A suite root folder of its own for one test: a temporary folder set as VORLIX_ROOT, and the
 // previous setting put back when the test is done.
 
-#include <QByteArray>
+#include "testing/ScopedEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -13,17 +14,7 @@ namespace testing_support {
 
 class SuiteRoot {
 public:
-    SuiteRoot() : FHad(qEnvironmentVariableIsSet("VORLIX_ROOT")), FSaved(qgetenv("VORLIX_ROOT"))
-    {
-        qputenv("VORLIX_ROOT", QFile::encodeName(FRoot.path()));
-    }
-    ~SuiteRoot()
-    {
-        if (FHad)
-            qputenv("VORLIX_ROOT", FSaved);
-        else
-            qunsetenv("VORLIX_ROOT");
-    }
+    SuiteRoot() { FEnvironment.Set("VORLIX_ROOT", QFile::encodeName(FRoot.path())); }
     SuiteRoot(const SuiteRoot&) = delete;
     SuiteRoot& operator=(const SuiteRoot&) = delete;
 
@@ -40,8 +31,7 @@ public:
 
 private:
     QTemporaryDir FRoot;
-    bool FHad;
-    QByteArray FSaved;
+    ScopedEnvironment FEnvironment;
 };
 
 } // namespace testing_support
