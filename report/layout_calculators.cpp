@@ -12,6 +12,7 @@
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
 #include "report/named_params.h"
+#include "report/signed_total.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -46,17 +47,6 @@ std::optional<std::int32_t> Codigo(const data::TDataSet& pDatos, const char16_t*
 bool Activo(const data::TDataSet& pDatos, const char16_t* pCampo)
 {
     return pDatos.Active() && !pDatos.IsEmpty() && rtl::Trim(Campo(pDatos, pCampo).AsString()) == u"S";
-}
-
-// Income rows add the value, any other row subtracts it.
-double TotalConSigno(data::TDataSet& pFilas, const char16_t* pValor)
-{
-    double total = 0;
-    for (pFilas.First(); !pFilas.Eof(); pFilas.Next()) {
-        const double valor = Campo(pFilas, pValor).AsFloat();
-        total += rtl::Trim(Campo(pFilas, u"tip_conc").AsString()) == u"I" ? valor : -valor;
-    }
-    return total;
 }
 
 // The columns of the current employee contract the calculators read.

@@ -11,6 +11,7 @@
 #include "report/company_countries.h"
 #include "report/contract_list.h"
 #include "report/named_params.h"
+#include "report/signed_total.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,17 +80,6 @@ void Filtrar(data::TDataSet& dataSet, const QString& filtro)
     dataSet.First();
 }
 
-// Income lines add their base, any other line subtracts it.
-double SumaConSigno(data::TDataSet& lineas)
-{
-    double suma = 0;
-    for (lineas.First(); !lineas.Eof(); lineas.Next()) {
-        const double base = Campo(lineas, u"VAL_BASE").AsFloat();
-        suma += Recortado(lineas, u"TIP_CONC") == QStringLiteral("I") ? base : -base;
-    }
-    return suma;
-}
-
 double SumaCampo(data::TDataSet& dataSet, std::initializer_list<const char16_t*> fields)
 {
     double suma = 0;
@@ -134,7 +124,7 @@ double BaseVacaciones(data::TClientDataSet& lineas, data::TClientDataSet& regist
                               {u"PDTFEC_LIQU2", dia}},
                              true);
         if (!lineas.IsEmpty() && !validaEmpresa)
-            return SumaConSigno(lineas);
+            return TotalConSigno(lineas, u"VAL_BASE");
         AbrirRegistroVacaciones(registro, c);
         return Campo(registro, u"BASE").AsFloat();
     }
@@ -181,7 +171,7 @@ double BasePrima(data::TClientDataSet& lineas, data::TClientDataSet& registro, c
     }
     ReConsultarPorNombre(lineas, valores);
     if (!lineas.IsEmpty())
-        return std::abs(SumaConSigno(lineas));
+        return std::abs(TotalConSigno(lineas, u"VAL_BASE"));
 
     registro.Close();
     registro.SetCommandText(QStringLiteral(
