@@ -3,7 +3,6 @@
 #include "platform/remote/Session.h"
 
 #include <QString>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -22,9 +22,9 @@ QString NewSalt()
 
 QString PasswordHash(const QString& password, const QString& saltHex)
 {
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
-                                                              QByteArray::fromHex(saltHex.toLatin1()), Iterations,
-                                                              HashBytes);
+    const QByteArray key =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                           QByteArray::fromHex(saltHex.toLatin1()), Iterations, HashBytes);
     return QString::fromLatin1(key.toHex());
 }
 

@@ -36,7 +36,8 @@ const QHash<QString, TMethodEntry>& Methods()
 } // namespace
 
 TServerSession::TServerSession(TAppServer& server, std::int64_t id)
-    : FServer(server), FId(id), FDatabase(std::make_unique<data::TSqliteDatabase>(server.Options().DatabasePath))
+    : FServer(server), FId(id),
+      FDatabase(std::make_unique<data::TSqliteDatabase>(server.Options().DatabasePath))
 {
 }
 
@@ -46,7 +47,9 @@ void TServerSession::RequireLogin(const QString& method) const
 {
     if (!FLoggedIn)
         throw rtl::Exception(
-            QStringLiteral("No hay una sesión abierta en el servidor de aplicaciones: %1 requiere iniciar sesión").arg(method));
+            QStringLiteral(
+                "No hay una sesión abierta en el servidor de aplicaciones: %1 requiere iniciar sesión")
+                .arg(method));
 }
 
 std::int32_t TServerSession::Call(const QString& method, TArguments& arguments)

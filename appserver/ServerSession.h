@@ -5,7 +5,6 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <vector>

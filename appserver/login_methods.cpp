@@ -1,11 +1,9 @@
-#include "appserver/ServerSession.h"
-
 #include "appserver/Passwords.h"
+#include "appserver/ServerSession.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 
 #include <QStringList>
-
 #include <algorithm>
 #include <optional>
 

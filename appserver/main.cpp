@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
-
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -29,7 +28,8 @@ TListenAddress ParseListen(const QString& text)
     const uint port = colon > 0 ? text.mid(colon + 1).toUInt(&validPort) : 0;
     const QHostAddress host(text.left(colon));
     if (!validPort || port > 65535 || host.isNull())
-        throw rtl::Exception(QStringLiteral("La dirección '%1' no tiene la forma dirección:puerto").arg(text));
+        throw rtl::Exception(
+            QStringLiteral("La dirección '%1' no tiene la forma dirección:puerto").arg(text));
     return {host, static_cast<quint16>(port)};
 }
 
@@ -52,14 +52,17 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Base de datos de nómina."),
                                       QStringLiteral("archivo"), QStringLiteral("payroll.sqlite"));
-    const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Dirección y puerto (0: cualquiera libre)."),
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Dirección y puerto (0: cualquiera libre)."),
                                     QStringLiteral("dirección:puerto"), QStringLiteral("127.0.0.1:47100"));
-    const QCommandLineOption fileRoot(QStringLiteral("file-root"),
-                                      QStringLiteral("Carpeta de los archivos del servidor (por omisión, files junto a la base)."),
-                                      QStringLiteral("carpeta"));
-    const QCommandLineOption outbox(QStringLiteral("outbox"),
-                                    QStringLiteral("Carpeta del correo saliente (por omisión, outbox junto a la base)."),
-                                    QStringLiteral("carpeta"));
+    const QCommandLineOption fileRoot(
+        QStringLiteral("file-root"),
+        QStringLiteral("Carpeta de los archivos del servidor (por omisión, files junto a la base)."),
+        QStringLiteral("carpeta"));
+    const QCommandLineOption outbox(
+        QStringLiteral("outbox"),
+        QStringLiteral("Carpeta del correo saliente (por omisión, outbox junto a la base)."),
+        QStringLiteral("carpeta"));
     parser.addOptions({database, listen, fileRoot, outbox});
     parser.process(application);
 
@@ -68,8 +71,10 @@ int main(int argc, char* argv[])
         const QDir besideDatabase = QFileInfo(databasePath).dir();
         appserver::TServerOptions options;
         options.DatabasePath = databasePath;
-        options.FileRoot = parser.isSet(fileRoot) ? parser.value(fileRoot) : besideDatabase.filePath(QStringLiteral("files"));
-        options.OutboxFolder = parser.isSet(outbox) ? parser.value(outbox) : besideDatabase.filePath(QStringLiteral("outbox"));
+        options.FileRoot = parser.isSet(fileRoot) ? parser.value(fileRoot)
+                                                  : besideDatabase.filePath(QStringLiteral("files"));
+        options.OutboxFolder =
+            parser.isSet(outbox) ? parser.value(outbox) : besideDatabase.filePath(QStringLiteral("outbox"));
         QDir().mkpath(options.FileRoot);
         QDir().mkpath(options.OutboxFolder);
 
@@ -77,8 +82,10 @@ int main(int argc, char* argv[])
         remote::TTcpServer tcp(server);
         const TListenAddress address = ParseListen(parser.value(listen));
         if (!tcp.Listen(address.Host, address.Port))
-            throw rtl::Exception(QStringLiteral("No se pudo escuchar en %1: %2").arg(parser.value(listen), tcp.ErrorString()));
-        std::printf("vorlix-appserver: escuchando en %s:%u\n", qPrintable(address.Host.toString()), tcp.Port());
+            throw rtl::Exception(
+                QStringLiteral("No se pudo escuchar en %1: %2").arg(parser.value(listen), tcp.ErrorString()));
+        std::printf("vorlix-appserver: escuchando en %s:%u\n", qPrintable(address.Host.toString()),
+                    tcp.Port());
         std::fflush(stdout);
 
         int signal = 0;

@@ -143,9 +143,10 @@ rtl::Variant DaysWorked(data::TSqliteDatabase& database, const rtl::Variant& inp
         return rtl::Variant::ArrayOf({0.0, 0.0});
     const data::TDataPacket absences =
         Query(database,
-              QStringLiteral("SELECT FEC_INIC, FEC_FINA FROM NM_AUSEN "
-                             "WHERE COD_EMPR = :PSM_COD_EMPR AND COD_EMPL = :PDO_COD_EMPL AND NRO_CONT = :PST_NRO_CONT "
-                             "AND FEC_INIC <= :PDT_HASTA AND FEC_FINA >= :PDT_DESDE AND FEC_FINA >= FEC_INIC"),
+              QStringLiteral(
+                  "SELECT FEC_INIC, FEC_FINA FROM NM_AUSEN "
+                  "WHERE COD_EMPR = :PSM_COD_EMPR AND COD_EMPL = :PDO_COD_EMPL AND NRO_CONT = :PST_NRO_CONT "
+                  "AND FEC_INIC <= :PDT_HASTA AND FEC_FINA >= :PDT_DESDE AND FEC_FINA >= FEC_INIC"),
               {{QStringLiteral("PSM_COD_EMPR"), request.Company},
                {QStringLiteral("PDO_COD_EMPL"), request.Employee},
                {QStringLiteral("PST_NRO_CONT"), request.Contract},

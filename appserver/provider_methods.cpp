@@ -1,12 +1,10 @@
 #include "appserver/ServerSession.h"
-
 #include "platform/data/DataPacket.h"
 #include "platform/rtl/Exception.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringView>
-
 #include <algorithm>
 #include <iterator>
 

@@ -14,7 +14,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,8 +28,8 @@ public:
     {
         FProcess.setProgram(QStringLiteral(VORLIX_APPSERVER_PROGRAM));
         FProcess.setArguments({QStringLiteral("--database"), database.Path(), QStringLiteral("--listen"),
-                               QStringLiteral("127.0.0.1:0"), QStringLiteral("--file-root"), database.FileRoot(),
-                               QStringLiteral("--outbox"), database.Outbox()});
+                               QStringLiteral("127.0.0.1:0"), QStringLiteral("--file-root"),
+                               database.FileRoot(), QStringLiteral("--outbox"), database.Outbox()});
         FProcess.start();
         static const QRegularExpression listening(QStringLiteral("escuchando en 127\\.0\\.0\\.1:(\\d+)"));
         QByteArray output;
@@ -59,12 +58,13 @@ protected:
     ServerInterface()
     {
         FDatabase.Execute(QStringLiteral("INSERT INTO GN_PROGR (COD_PROG) VALUES ('VNmFespo')"));
+        FDatabase.Execute(
+            QStringLiteral("INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, FEC_INGR, FEC_DEJA) "
+                           "VALUES (1, 1020304, 'C-1', '2024-01-01 00:00:00', '2024-12-31 00:00:00')"));
         FDatabase.Execute(QStringLiteral(
-            "INSERT INTO NM_CONTR (COD_EMPR, COD_EMPL, NRO_CONT, FEC_INGR, FEC_DEJA) "
-            "VALUES (1, 1020304, 'C-1', '2024-01-01 00:00:00', '2024-12-31 00:00:00')"));
-        FDatabase.Execute(QStringLiteral("INSERT INTO NM_AUSEN (COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC, FEC_FINA, TIP_AUSE) "
-                                         "VALUES (1, 1020304, 'C-1', '2024-03-01 00:00:00', '2024-03-10 00:00:00', 'L'), "
-                                         "(1, 1020304, 'C-1', '2024-06-25 00:00:00', '2024-07-05 00:00:00', 'S')"));
+            "INSERT INTO NM_AUSEN (COD_EMPR, COD_EMPL, NRO_CONT, FEC_INIC, FEC_FINA, TIP_AUSE) "
+            "VALUES (1, 1020304, 'C-1', '2024-03-01 00:00:00', '2024-03-10 00:00:00', 'L'), "
+            "(1, 1020304, 'C-1', '2024-06-25 00:00:00', '2024-07-05 00:00:00', 'S')"));
         if (GetParam()) {
             FProcess = std::make_unique<ServerProcess>(FDatabase);
             FConnection.SetComputerName(QStringLiteral("127.0.0.1:%1").arg(FProcess->Port()));
@@ -78,10 +78,11 @@ protected:
 
     std::int32_t Login(const QString& password)
     {
-        Arguments arguments{Variant::ArrayOf({QStringLiteral("alias"), testing_support::TestUser, password,
-                                              QStringLiteral("A"), 1, QStringLiteral("VNmFespo"),
-                                              QStringLiteral("127.0.0.1"), QStringLiteral("DCOM"), QStringLiteral("N")}),
-                            Variant(), QString()};
+        Arguments arguments{
+            Variant::ArrayOf({QStringLiteral("alias"), testing_support::TestUser, password,
+                              QStringLiteral("A"), 1, QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"),
+                              QStringLiteral("DCOM"), QStringLiteral("N")}),
+            Variant(), QString()};
         const std::int32_t result = FConnection.Call(QStringLiteral("ProgramLogin"), arguments);
         if (result == 0)
             FSessionId = arguments[1][0].ToInteger();
@@ -127,17 +128,18 @@ TEST_P(ServerInterface, MethodsAnswerAndRefuse)
 {
     ASSERT_EQ(Login(testing_support::TestPassword), 0);
 
-    Arguments programs{Variant::ArrayOf({QStringLiteral("VNmFespo"), QStringLiteral("XXX")}), QString(), QString(),
-                       QString(), Variant()};
+    Arguments programs{Variant::ArrayOf({QStringLiteral("VNmFespo"), QStringLiteral("XXX")}), QString(),
+                       QString(), QString(), Variant()};
     EXPECT_EQ(FConnection.Call(QStringLiteral("BuscarPathProgramaArreglo"), programs), 0);
     EXPECT_EQ(programs[4][0].ToString(), QStringLiteral("VNmFespo"));
 
-    Arguments days{Variant::ArrayOf({std::int16_t{1}, 1020304.0, QStringLiteral("C-1"),
-                                     Variant::FromDate(rtl::EncodeDate(2024, 1, 1)),
-                                     rtl::EncodeDate(2024, 6, 30), QStringLiteral("C"), QStringLiteral("N"),
-                                     QStringLiteral("S")}),
-                   Variant(), QString()};
-    EXPECT_EQ(FConnection.Call(QStringLiteral("DiasTrabajados"), days), 0) << days[2].ToString().toStdString();
+    Arguments days{
+        Variant::ArrayOf({std::int16_t{1}, 1020304.0, QStringLiteral("C-1"),
+                          Variant::FromDate(rtl::EncodeDate(2024, 1, 1)), rtl::EncodeDate(2024, 6, 30),
+                          QStringLiteral("C"), QStringLiteral("N"), QStringLiteral("S")}),
+        Variant(), QString()};
+    EXPECT_EQ(FConnection.Call(QStringLiteral("DiasTrabajados"), days), 0)
+        << days[2].ToString().toStdString();
     EXPECT_EQ(days[1][0].ToInteger(), 180 - 10 - 6) << "less the absences inside the period";
     EXPECT_EQ(days[1][1].ToInteger(), 16);
     days[0][2] = QStringLiteral("NO-EXISTE");
@@ -164,14 +166,16 @@ TEST_P(ServerInterface, MethodsAnswerAndRefuse)
     FDatabase.Execute(QStringLiteral("INSERT INTO GN_DLOGE (COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG) "
                                      "VALUES (1, :S, 'ADMIN', 'VNmFespo'), (1, :S + 1, 'ADMIN', 'VNmFespo')"),
                       {{QStringLiteral("S"), FSessionId}});
-    Arguments cleanUp{Variant::ArrayOf({QStringLiteral(
-                          " DELETE FROM GN_DLOGE  WHERE (COD_EMPR = :PSM_COD_EMPR)    AND (RMT_LOGP = :PIN_RMT_LOGP)"
-                          "    AND (UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA)))    AND "
-                          "(UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))) "),
-                                        std::int16_t{1}, FSessionId, QStringLiteral("ADMIN"),
-                                        QStringLiteral("VNMFESPO")}),
-                      Variant(), QString()};
-    EXPECT_EQ(FConnection.Call(QStringLiteral("EjecutarSQL"), cleanUp), 0) << cleanUp[2].ToString().toStdString();
+    Arguments cleanUp{
+        Variant::ArrayOf(
+            {QStringLiteral(
+                 " DELETE FROM GN_DLOGE  WHERE (COD_EMPR = :PSM_COD_EMPR)    AND (RMT_LOGP = :PIN_RMT_LOGP)"
+                 "    AND (UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA)))    AND "
+                 "(UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))) "),
+             std::int16_t{1}, FSessionId, QStringLiteral("ADMIN"), QStringLiteral("VNMFESPO")}),
+        Variant(), QString()};
+    EXPECT_EQ(FConnection.Call(QStringLiteral("EjecutarSQL"), cleanUp), 0)
+        << cleanUp[2].ToString().toStdString();
     Arguments other{Variant::ArrayOf({QStringLiteral("DELETE FROM GN_DLOGE")}), Variant(), QString()};
     EXPECT_EQ(FConnection.Call(QStringLiteral("EjecutarSQL"), other), 1);
 
@@ -195,7 +199,8 @@ TEST_P(ServerInterface, RemoteFunctionsAnswerAndRefuse)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("%PDF-1.4 prueba");
     file.close();
-    const auto [fetched, bytes] = Function(QStringLiteral("GetFile"), {InRoot(QStringLiteral("liquidacion.pdf"))});
+    const auto [fetched, bytes] =
+        Function(QStringLiteral("GetFile"), {InRoot(QStringLiteral("liquidacion.pdf"))});
     ASSERT_EQ(fetched, 0);
     EXPECT_EQ(bytes[1].ToByteArray(), QByteArray("%PDF-1.4 prueba"));
     EXPECT_EQ(Function(QStringLiteral("GetFile"), {InRoot(QStringLiteral("../payroll.sqlite"))}).first, 1);
@@ -203,23 +208,34 @@ TEST_P(ServerInterface, RemoteFunctionsAnswerAndRefuse)
 
     EXPECT_EQ(Function(QStringLiteral("EliminarPDF"), {InRoot(QStringLiteral("liquidacion.pdf"))}).first, 0);
     EXPECT_FALSE(QFile::exists(InRoot(QStringLiteral("liquidacion.pdf"))));
-    EXPECT_EQ(Function(QStringLiteral("EliminarPDF"), {InRoot(QStringLiteral("../payroll.sqlite"))}).first, 1);
+    EXPECT_EQ(Function(QStringLiteral("EliminarPDF"), {InRoot(QStringLiteral("../payroll.sqlite"))}).first,
+              1);
     EXPECT_TRUE(QFile::exists(FDatabase.Path()));
 
-    EXPECT_EQ(Function(QStringLiteral("GuardarArchivoIni"), {QStringLiteral("PERU"), QStringLiteral("Ruta_Firma=firma.png")}).first, 0);
+    EXPECT_EQ(Function(QStringLiteral("GuardarArchivoIni"),
+                       {QStringLiteral("PERU"), QStringLiteral("Ruta_Firma=firma.png")})
+                  .first,
+              0);
     const auto [read, section] = Function(QStringLiteral("LeerArchivoIni"), {QStringLiteral("PERU")});
     ASSERT_EQ(read, 0);
     EXPECT_TRUE(section[1].ToString().contains(QStringLiteral("Ruta_Firma=firma.png")));
-    EXPECT_EQ(Function(QStringLiteral("GuardarArchivoIni"), {QStringLiteral("PERU"), QStringLiteral("a=1\n[OTRA]\nb=2")}).first, 1);
+    EXPECT_EQ(Function(QStringLiteral("GuardarArchivoIni"),
+                       {QStringLiteral("PERU"), QStringLiteral("a=1\n[OTRA]\nb=2")})
+                  .first,
+              1);
 
-    EXPECT_EQ(Function(QStringLiteral("ValidarImagen"), {QStringLiteral("/etc/passwd"), QStringLiteral("N")}).first == 0, false);
+    EXPECT_EQ(Function(QStringLiteral("ValidarImagen"), {QStringLiteral("/etc/passwd"), QStringLiteral("N")})
+                      .first == 0,
+              false);
     EXPECT_EQ(Function(QStringLiteral("Procesar")).first, 1);
     EXPECT_EQ(Function(QStringLiteral("NoExiste")).first, 1);
     EXPECT_EQ(Function(QStringLiteral("&CerrarProceso"), {FSessionId}).first, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ServerInterface, ::testing::Values(false, true),
-                         [](const auto& paramInfo) { return paramInfo.param ? "ServerProcess" : "InProcess"; });
+                         [](const auto& paramInfo) {
+                             return paramInfo.param ? "ServerProcess" : "InProcess";
+                         });
 
 TEST(ServerProgram, SurvivesAMalformedMessageAndStopsOnASignal)
 {
@@ -238,7 +254,8 @@ TEST(ServerProgram, SurvivesAMalformedMessageAndStopsOnASignal)
     connection.SetComputerName(QStringLiteral("127.0.0.1:%1").arg(server.Port()));
     connection.Open();
     Arguments date{Variant()};
-    EXPECT_THROW(connection.Call(QStringLiteral("BuscarFechaServidor"), date), rtl::Exception) << "no session yet";
+    EXPECT_THROW(connection.Call(QStringLiteral("BuscarFechaServidor"), date), rtl::Exception)
+        << "no session yet";
     server.Process().terminate();
     ASSERT_TRUE(server.Process().waitForFinished(10000));
     EXPECT_EQ(server.Process().exitCode(), 0);
@@ -248,11 +265,12 @@ TEST(ServerProgram, AMissingDatabaseIsASpanishErrorAndAFailure)
 {
     QProcess process;
     process.start(QStringLiteral(VORLIX_APPSERVER_PROGRAM),
-                  {QStringLiteral("--database"), QStringLiteral("/no/existe/payroll.sqlite"), QStringLiteral("--listen"),
-                   QStringLiteral("127.0.0.1:0")});
+                  {QStringLiteral("--database"), QStringLiteral("/no/existe/payroll.sqlite"),
+                   QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
     ASSERT_TRUE(process.waitForFinished(10000));
     EXPECT_NE(process.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("No se encontró la base de datos")));
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError())
+                    .contains(QStringLiteral("No se encontró la base de datos")));
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "appserver/ServerSession.h"
-
 #include "platform/data/Params.h"
 #include "platform/rtl/Exception.h"
 
 #include <QHash>
 #include <QStringList>
 #include <QStringView>
-
 #include <algorithm>
 #include <iterator>
 

@@ -3,21 +3,19 @@
 
 #include "appserver/AppServer.h"
 #include "appserver/Passwords.h"
-#include "platform/data/SqliteDatabase.h"
 #include "db/PayrollSchema.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/remote/TcpServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
-
 #include <chrono>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -39,18 +37,19 @@ void CreateDatabase(const QString& path, const QString& password)
                      });
     database.ExecuteScript(QStringLiteral("BEGIN"));
     for (int i = 0; i < Rows; ++i)
-        database.Execute(QStringLiteral("INSERT INTO NM_ACUMU (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, FEC_ACUM, "
-                                        "CAN_ACUM, VAL_ACUM, OBS_ERVA) VALUES (1, :E, :C, :K, '2026-11-30 00:00:00', "
-                                        "30, :V, 'LIQUIDACION DEFINITIVA')"),
-                         [i](const QString& name) -> rtl::Variant {
-                             if (name == u"E")
-                                 return 1000000.0 + i / 5;
-                             if (name == u"C")
-                                 return QStringLiteral("C-%1").arg(i % 3);
-                             if (name == u"K")
-                                 return i % 40;
-                             return 1000.0 + i * 1.25;
-                         });
+        database.Execute(
+            QStringLiteral("INSERT INTO NM_ACUMU (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, FEC_ACUM, "
+                           "CAN_ACUM, VAL_ACUM, OBS_ERVA) VALUES (1, :E, :C, :K, '2026-11-30 00:00:00', "
+                           "30, :V, 'LIQUIDACION DEFINITIVA')"),
+            [i](const QString& name) -> rtl::Variant {
+                if (name == u"E")
+                    return 1000000.0 + i / 5;
+                if (name == u"C")
+                    return QStringLiteral("C-%1").arg(i % 3);
+                if (name == u"K")
+                    return i % 40;
+                return 1000.0 + i * 1.25;
+            });
     database.ExecuteScript(QStringLiteral("COMMIT"));
 }
 
@@ -97,8 +96,7 @@ private:
     QString FPath;
 };
 
-template <class Open>
-double BestSeconds(Open open)
+template <class Open> double BestSeconds(Open open)
 {
     double best = 1e9;
     for (int i = 0; i < Repeats; ++i) {
@@ -160,8 +158,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     const double ratio = remoteSeconds / directSeconds;
-    std::printf("%d rows: %.1f ms through the server over TCP, %.1f ms with the SQLite C API in process\n", Rows,
-                remoteSeconds * 1e3, directSeconds * 1e3);
+    std::printf("%d rows: %.1f ms through the server over TCP, %.1f ms with the SQLite C API in process\n",
+                Rows, remoteSeconds * 1e3, directSeconds * 1e3);
     std::printf("ratio remote / direct: %.2f (target < 3)\n", ratio);
     return ratio < 3 ? 0 : 1;
 }

@@ -5,13 +5,13 @@
 
 #include "catalog/DNmFespo.h"
 #include "platform/OVGnProceOP/TFrmFormaProcesos.h"
-#include "testing/ProcessForm.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/TVsCmbCodigo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "testing/DemoServer.h"
+#include "testing/ProcessForm.h"
 #include "testing/UiApplication.h"
 
 #include <gtest/gtest.h>

@@ -51,9 +51,8 @@ protected:
             "AND a.COD_EMPL = p.COD_EMPL AND a.NRO_CONT = p.NRO_CONT) GROUP BY p.COD_EMPL, p.NRO_CONT "
             "ORDER BY p.COD_EMPL"));
         if (row->IsEmpty())
-            throw rtl::Exception(
-                QStringLiteral("la empresa 1 de demostración no tiene un contrato liquidado "
-                               "con acumulados"));
+            throw rtl::Exception(QStringLiteral("la empresa 1 de demostración no tiene un contrato liquidado "
+                                                "con acumulados"));
         return {row->FieldByName(QStringLiteral("COD_EMPL")).AsFloat(),
                 row->FieldByName(QStringLiteral("NRO_CONT")).AsString(),
                 static_cast<std::int16_t>(row->FieldByName(QStringLiteral("COD_CONC")).AsInteger())};

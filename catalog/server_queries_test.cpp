@@ -2,13 +2,13 @@
 // own query of their provider, run against a demo payroll database through the server of this process.
 
 #include "catalog/query_definitions.h"
-#include "testing/DemoServer.h"
 #include "catalog/query_setup.h"
 #include "db/DemoData.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "testing/DemoServer.h"
 
 #include <QHash>
 #include <QSet>

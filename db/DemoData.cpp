@@ -1,8 +1,8 @@
 #include "db/DemoData.h"
 
-#include "platform/data/SqliteDatabase.h"
 #include "db/PayrollSchema.h"
 #include "db/demo_generator/DemoWorld.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/rtl/Exception.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
+#include "db/PayrollSchema.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <algorithm>
-#include "db/PayrollSchema.h"
-
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>

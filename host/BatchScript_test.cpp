@@ -1,5 +1,4 @@
 #include "host/BatchScript.h"
-
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Dialogs.h"
 #include "testing/QtPrinters.h"
@@ -14,10 +13,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -182,8 +179,9 @@ protected:
             Log(QStringLiteral("carpeta ") + ui::Dialogs().SelectDirectory(QStringLiteral("Carpeta"), {}));
         });
         Button(QStringLiteral("BtnCesionario"), [this] {
-            Log(QStringLiteral("cesionario ") +
-                ui::Dialogs().InputBox(QStringLiteral("Liquidación"), QStringLiteral("Cesionario :"), QString()));
+            Log(QStringLiteral("cesionario ") + ui::Dialogs().InputBox(QStringLiteral("Liquidación"),
+                                                                       QStringLiteral("Cesionario :"),
+                                                                       QString()));
         });
         Button(QStringLiteral("BtnDiferido"),
                [this] { QTimer::singleShot(20, &FForm, [this] { Log(QStringLiteral("diferido")); }); });

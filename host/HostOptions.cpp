@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <fcntl.h>
 #include <map>
 #include <optional>

@@ -1,5 +1,4 @@
 #include "host/HostOptions.h"
-
 #include "platform/rtl/Exception.h"
 #include "testing/QtPrinters.h"
 
@@ -7,9 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace {

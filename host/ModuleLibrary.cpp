@@ -4,7 +4,6 @@
 #include "platform/rtl/Exception.h"
 
 #include <QFile>
-
 #include <array>
 #include <dlfcn.h>
 #include <memory>

@@ -3,7 +3,6 @@
 #include "module/CNmFespo.h"
 
 #include <QString>
-
 #include <cstdint>
 
 namespace host {

@@ -4,7 +4,6 @@
 #include "host/HostWindow.h"
 #include "host/ModuleLibrary.h"
 #include "host/ServerSetup.h"
-
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/rtl/ComString.h"
 #include "platform/rtl/Exception.h"
@@ -17,9 +16,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {

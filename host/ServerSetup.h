@@ -3,7 +3,6 @@
 #include "host/HostOptions.h"
 
 #include <QString>
-
 #include <memory>
 
 namespace appserver {

@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringList>
-
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -121,11 +120,12 @@ int RunBatch(const host::THostOptions& options)
     bool failed = false;
     try {
         RunSession(options, [&](host::THostWindow& window) {
-            PrintLine(stdout, ProgramName + QStringLiteral(": módulo cargado: ") + window.Form().windowTitle());
+            PrintLine(stdout,
+                      ProgramName + QStringLiteral(": módulo cargado: ") + window.Form().windowTitle());
             host::TBatchRunner(window.Form(), dialogs).Run(actions);
             PrintLine(stdout, ProgramName + QStringLiteral(": guion terminado (%1 acciones), empresa %2")
-                                  .arg(actions.size())
-                                  .arg(ui::TApplication::Instance().Tag()));
+                                                .arg(actions.size())
+                                                .arg(ui::TApplication::Instance().Tag()));
         });
     } catch (const rtl::Exception& error) {
         PrintError(error.Message());

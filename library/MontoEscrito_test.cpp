@@ -5,6 +5,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Variant.h"
 #include "testing/QtPrinters.h"
+#include "testing/SuiteRoot.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,8 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include "testing/SuiteRoot.h"
-
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>

@@ -1,14 +1,13 @@
 #include "library/UGnLibre.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "testing/SuiteRoot.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
-#include "testing/SuiteRoot.h"
-
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>

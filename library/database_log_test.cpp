@@ -7,13 +7,12 @@
 #include "platform/rtl/Exception.h"
 #include "testing/PayrollDatabase.h"
 #include "testing/QtPrinters.h"
+#include "testing/SuiteRoot.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include "testing/SuiteRoot.h"
-
 #include <gtest/gtest.h>
 
 namespace {

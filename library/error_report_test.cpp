@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -33,23 +32,24 @@ protected:
                                  {"41", "Segundo error &lt;i&gt; del servidor"},
                                  {"42", "Error de otra sesión"}};
         for (const auto& row : rows)
-            FDatabase.Execute(QStringLiteral("INSERT INTO GN_DLOGE (COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, TXT_ERRO) "
-                                             "VALUES (1, :SESION, 'ADMIN', 'VNMFESPO', :TEXTO)"),
-                              {{QStringLiteral("SESION"), QString::fromUtf8(row[0]).toInt()},
-                               {QStringLiteral("TEXTO"), QString::fromUtf8(row[1])}});
+            FDatabase.Execute(
+                QStringLiteral("INSERT INTO GN_DLOGE (COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, TXT_ERRO) "
+                               "VALUES (1, :SESION, 'ADMIN', 'VNMFESPO', :TEXTO)"),
+                {{QStringLiteral("SESION"), QString::fromUtf8(row[0]).toInt()},
+                 {QStringLiteral("TEXTO"), QString::fromUtf8(row[1])}});
         SDCOMConnection::SetLocalServer(&FServer);
         FConnection.SetComputerName(QStringLiteral("local"));
         FConnection.Open();
-        std::vector<Variant> login{
-            Variant::ArrayOf({QStringLiteral("alias"), testing_support::TestUser, testing_support::TestPassword,
-                              QStringLiteral("A"), 1, QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"),
-                              QStringLiteral("DCOM"), QStringLiteral("N")}),
-            Variant(), QString()};
+        std::vector<Variant> login{Variant::ArrayOf({QStringLiteral("alias"), testing_support::TestUser,
+                                                     testing_support::TestPassword, QStringLiteral("A"), 1,
+                                                     QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"),
+                                                     QStringLiteral("DCOM"), QStringLiteral("N")}),
+                                   Variant(), QString()};
         EXPECT_EQ(FConnection.Call(QStringLiteral("ProgramLogin"), login), 0);
         FEmpresa.SetRemoteServer(&FConnection);
         FEmpresa.SetProviderName(QStringLiteral("DtsPGnEmpre"));
-        FEmpresa.SetCommandText(
-            QStringLiteral("SELECT COD_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, BMP_REPO FROM GN_EMPRE ORDER BY COD_EMPR"));
+        FEmpresa.SetCommandText(QStringLiteral(
+            "SELECT COD_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, BMP_REPO FROM GN_EMPRE ORDER BY COD_EMPR"));
         FEmpresa.Open();
 
         FLibre.InicLog();
@@ -93,17 +93,20 @@ TEST_F(ErrorReportTest, ShowsTheRunListThenTheSessionsServerLogUnderTheCompanysH
     const reporting::TPreparedReport& report = FLibre.RptErrores().PreparedPages();
     ASSERT_EQ(report.Pages.size(), 1u);
 
-    EXPECT_EQ(TextsOf(report, QStringLiteral("TextoError")),
-              (std::vector<QString>{QStringLiteral("<b>7:</b>  El empleado 1020304 no tiene contrato"),
-                                    QStringLiteral("Texto con &lt;b&gt;marcas&lt;/b&gt; que no son del reporte")}));
+    EXPECT_EQ(
+        TextsOf(report, QStringLiteral("TextoError")),
+        (std::vector<QString>{QStringLiteral("<b>7:</b>  El empleado 1020304 no tiene contrato"),
+                              QStringLiteral("Texto con &lt;b&gt;marcas&lt;/b&gt; que no son del reporte")}));
     EXPECT_EQ(TextsOf(report, QStringLiteral("TextoLog")),
               (std::vector<QString>{QStringLiteral("Error del servidor en la sesión 41"),
                                     QStringLiteral("Segundo error &lt;i&gt; del servidor")}))
         << "only the rows of the session";
     EXPECT_EQ(TextsOf(report, QStringLiteral("NombreEmpresa")),
               std::vector<QString>{QStringLiteral("Industrias Andinas S.A.")});
-    EXPECT_EQ(TextsOf(report, QStringLiteral("Titulo")), std::vector<QString>{QStringLiteral("Reporte Errores")});
-    EXPECT_EQ(TextsOf(report, QStringLiteral("Programa")), std::vector<QString>{QStringLiteral("Vorlix: VNmFespo")});
+    EXPECT_EQ(TextsOf(report, QStringLiteral("Titulo")),
+              std::vector<QString>{QStringLiteral("Reporte Errores")});
+    EXPECT_EQ(TextsOf(report, QStringLiteral("Programa")),
+              std::vector<QString>{QStringLiteral("Vorlix: VNmFespo")});
 
     std::vector<bool> grey;
     for (const reporting::TPageObject& object : report.Pages.front().Objects)
@@ -125,7 +128,8 @@ TEST_F(ErrorReportTest, ExportsToAPdfThatReadsTheRows)
     ASSERT_TRUE(pdftotext.waitForFinished());
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     for (const QString& expected :
-         {QStringLiteral("Errores de la liquidación"), QStringLiteral("7: El empleado 1020304 no tiene contrato"),
+         {QStringLiteral("Errores de la liquidación"),
+          QStringLiteral("7: El empleado 1020304 no tiene contrato"),
           QStringLiteral("Texto con <b>marcas</b> que no son del reporte"),
           QStringLiteral("Segundo error <i> del servidor"), QStringLiteral("NIT: 900123456-7")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();

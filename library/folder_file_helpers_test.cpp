@@ -1,6 +1,7 @@
 #include "library/folder_file_helpers.h"
 #include "platform/rtl/Exception.h"
 #include "testing/QtPrinters.h"
+#include "testing/ScopedEnvironment.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -11,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
-#include "testing/ScopedEnvironment.h"
-
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>

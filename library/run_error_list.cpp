@@ -1,8 +1,8 @@
 #include "library/UGnLibre.h"
 #include "platform/data/FieldTypes.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/Text.h"
 #include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/Text.h"
 
 #include <QStringView>
 #include <array>

@@ -4,7 +4,6 @@
 #include "platform/rtl/Text.h"
 
 #include <QStringList>
-
 #include <utility>
 
 namespace {
@@ -15,8 +14,7 @@ QString NameKey(const QString& name)
 }
 
 // A typed read that gives the neutral value for Empty, Null and anything that does not convert.
-template <class Result, class Read>
-Result ReadOrNeutral(const rtl::Variant& value, Read read)
+template <class Result, class Read> Result ReadOrNeutral(const rtl::Variant& value, Read read)
 {
     if (value.IsEmpty() || value.IsNull())
         return Result{};
@@ -47,7 +45,8 @@ int FirstMarkerIndex(const rtl::Variant& array)
 
 } // namespace
 
-TzrParametro::TzrParametro(QString pNombre, rtl::Variant pValor) : FValor(std::move(pValor)), FNombre(std::move(pNombre))
+TzrParametro::TzrParametro(QString pNombre, rtl::Variant pValor)
+    : FValor(std::move(pValor)), FNombre(std::move(pNombre))
 {
 }
 
@@ -93,7 +92,8 @@ int TzrParametros::GetIndexParametro(const QString& pParametro, const rtl::Varia
     return -1;
 }
 
-void TzrParametros::IncludeSpecialParam(const QString& pParametro, const QString& pValor, rtl::Variant& pVarArray)
+void TzrParametros::IncludeSpecialParam(const QString& pParametro, const QString& pValor,
+                                        rtl::Variant& pVarArray)
 {
     const rtl::Variant element = rtl::UpperCase(pParametro) + pValor;
     if (LongitudVarArray(pVarArray) > 0)

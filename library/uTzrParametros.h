@@ -4,7 +4,6 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -62,7 +61,8 @@ public:
     // envelope (when the array starts with one), so that a parameter value that happens to hold a
     // marker's text is never taken for it. The last matching element wins.
     static int GetIndexParametro(const QString& pParametro, const rtl::Variant& pVarArray);
-    static void IncludeSpecialParam(const QString& pParametro, const QString& pValor, rtl::Variant& pVarArray);
+    static void IncludeSpecialParam(const QString& pParametro, const QString& pValor,
+                                    rtl::Variant& pVarArray);
     // The marker's value, trimmed, and the element removed; "NULL" when the marker has no value; the empty
     // text, with the array untouched, when the marker is absent.
     static QString ExtractSpecialParam(const QString& pParametro, rtl::Variant& pVarArray);

@@ -1,11 +1,10 @@
 #include "library/uTzrParametros.h"
-
 #include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
 
-using rtl::VarType;
 using rtl::Variant;
+using rtl::VarType;
 
 namespace {
 
@@ -100,12 +99,15 @@ TEST(TzrParametrosEnvelope, ReaderIgnoresAnythingThatIsNotAnEnvelope)
     const Case cases[] = {
         {"Empty variant", Variant(), 0},
         {"not an array", Variant(QStringLiteral("<%PARAMETROS%>")), 0},
-        {"tag in lower case", Variant::ArrayOf({QStringLiteral("<%parametros%>"), QStringLiteral("pA"), 1, Variant()}), 0},
+        {"tag in lower case",
+         Variant::ArrayOf({QStringLiteral("<%parametros%>"), QStringLiteral("pA"), 1, Variant()}), 0},
         {"element 0 not text", Variant::ArrayOf({1, QStringLiteral("pA"), 1, Variant()}), 0},
         {"tag only", Variant::ArrayOf({Tag}), 0},
         {"three names, two values", Variant::ArrayOf({Tag, QStringLiteral("pA;pB;pC"), 1, 2}), 2},
-        {"name listed twice keeps the later value", Variant::ArrayOf({Tag, QStringLiteral("pA;PA"), 1, 2, Variant()}), 1},
-        {"names are not trimmed nor split at blanks", Variant::ArrayOf({Tag, QStringLiteral("p A; pB"), 1, 2, Variant()}), 2},
+        {"name listed twice keeps the later value",
+         Variant::ArrayOf({Tag, QStringLiteral("pA;PA"), 1, 2, Variant()}), 1},
+        {"names are not trimmed nor split at blanks",
+         Variant::ArrayOf({Tag, QStringLiteral("p A; pB"), 1, 2, Variant()}), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +223,8 @@ TEST(TzrParametrosMarkers, IncludeAndExtract)
     TzrParametros::IncludeSpecialParam(QStringLiteral("<%__sql%>"), QStringLiteral(" SELECT 1 "), array);
     ASSERT_EQ(array.ArrayLength(), 1);
     EXPECT_EQ(array[0].ToString(), QStringLiteral("<%__SQL%> SELECT 1 "));
-    EXPECT_EQ(TzrParametros::ExtractSpecialParam(QStringLiteral("<%__SQL%>"), array), QStringLiteral("SELECT 1"));
+    EXPECT_EQ(TzrParametros::ExtractSpecialParam(QStringLiteral("<%__SQL%>"), array),
+              QStringLiteral("SELECT 1"));
     EXPECT_EQ(array.Type(), VarType::Array);
     EXPECT_EQ(array.ArrayLength(), 0);
 
@@ -246,14 +249,27 @@ TEST(TzrParametrosMarkers, ExtractionCases)
         {"absent marker leaves the array", {1, QStringLiteral("x")}, m, QString(), {1, QStringLiteral("x")}},
         {"marker without a value", {1, m}, m, QStringLiteral("NULL"), {1}},
         {"marker and blanks", {m + QStringLiteral("   "), 2}, m, QStringLiteral("NULL"), {2}},
-        {"later of two wins", {m + QStringLiteral("1"), 2, m + QStringLiteral("2")}, m, QStringLiteral("2"),
+        {"later of two wins",
+         {m + QStringLiteral("1"), 2, m + QStringLiteral("2")},
+         m,
+         QStringLiteral("2"),
          {m + QStringLiteral("1"), 2}},
         {"elements behind move down", {m + QStringLiteral("S"), 2, 3}, m, QStringLiteral("S"), {2, 3}},
-        {"marker looked up in lower case", {m + QStringLiteral("S")}, QStringLiteral("<%cancelado%>"),
-         QStringLiteral("S"), {}},
-        {"a value that merely contains the marker is not it", {QStringLiteral("texto ") + m}, m, QString(),
+        {"marker looked up in lower case",
+         {m + QStringLiteral("S")},
+         QStringLiteral("<%cancelado%>"),
+         QStringLiteral("S"),
+         {}},
+        {"a value that merely contains the marker is not it",
+         {QStringLiteral("texto ") + m},
+         m,
+         QString(),
          {QStringLiteral("texto ") + m}},
-        {"the value keeps a copy of the marker text", {m + QStringLiteral("a") + m}, m, QStringLiteral("a") + m, {}},
+        {"the value keeps a copy of the marker text",
+         {m + QStringLiteral("a") + m},
+         m,
+         QStringLiteral("a") + m,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,7 +292,8 @@ TEST(TzrParametrosMarkers, AValueOfTheEnvelopeIsNeverTakenForAMarker)
 
     TzrParametros::IncludeSpecialParam(QStringLiteral("<%__SQL%>"), QStringLiteral("SELECT 1"), array);
     EXPECT_EQ(TzrParametros::GetIndexParametro(QStringLiteral("<%__SQL%>"), array), 5);
-    EXPECT_EQ(TzrParametros::ExtractSpecialParam(QStringLiteral("<%__SQL%>"), array), QStringLiteral("SELECT 1"));
+    EXPECT_EQ(TzrParametros::ExtractSpecialParam(QStringLiteral("<%__SQL%>"), array),
+              QStringLiteral("SELECT 1"));
 
     TzrParametros back;
     back.AssignFromVarArray(array);

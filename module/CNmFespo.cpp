@@ -28,9 +28,9 @@ const char16_t* Constant(const char16_t* text, const char16_t** out)
 
 extern "C" {
 
-VORLIX_EXPORT std::int32_t VOpLoadDll(char16_t* reserved, char16_t* protocol, char16_t* alias, char16_t* server,
-                                      char16_t* user, char16_t* password, char16_t* company, char16_t* processLine,
-                                      char16_t* versionAndDate)
+VORLIX_EXPORT std::int32_t VOpLoadDll(char16_t* reserved, char16_t* protocol, char16_t* alias,
+                                      char16_t* server, char16_t* user, char16_t* password, char16_t* company,
+                                      char16_t* processLine, char16_t* versionAndDate)
 {
     return LoadModule({rtl::FromComString(reserved), rtl::FromComString(protocol), rtl::FromComString(alias),
                        rtl::FromComString(server), rtl::FromComString(user), rtl::FromComString(password),
@@ -38,10 +38,10 @@ VORLIX_EXPORT std::int32_t VOpLoadDll(char16_t* reserved, char16_t* protocol, ch
                        rtl::FromComString(versionAndDate)});
 }
 
-VORLIX_EXPORT std::int32_t VOpLoadDllW(const char16_t* reserved, const char16_t* protocol, const char16_t* alias,
-                                       const char16_t* server, const char16_t* user, const char16_t* password,
-                                       const char16_t* company, const char16_t* processLine,
-                                       const char16_t* versionAndDate)
+VORLIX_EXPORT std::int32_t VOpLoadDllW(const char16_t* reserved, const char16_t* protocol,
+                                       const char16_t* alias, const char16_t* server, const char16_t* user,
+                                       const char16_t* password, const char16_t* company,
+                                       const char16_t* processLine, const char16_t* versionAndDate)
 {
     return LoadModule({rtl::FromWideText(reserved), rtl::FromWideText(protocol), rtl::FromWideText(alias),
                        rtl::FromWideText(server), rtl::FromWideText(user), rtl::FromWideText(password),

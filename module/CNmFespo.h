@@ -19,7 +19,8 @@ std::int32_t VOpLoadDll(char16_t* reserved, char16_t* protocol, char16_t* alias,
                         char16_t* versionAndDate);
 std::int32_t VOpLoadDllW(const char16_t* reserved, const char16_t* protocol, const char16_t* alias,
                          const char16_t* server, const char16_t* user, const char16_t* password,
-                         const char16_t* company, const char16_t* processLine, const char16_t* versionAndDate);
+                         const char16_t* company, const char16_t* processLine,
+                         const char16_t* versionAndDate);
 // Frees what the load call created; without a load call, or a second time, it does nothing.
 void VOpUnLoadDll();
 

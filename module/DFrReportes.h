@@ -3,7 +3,6 @@
 #include "platform/ui/Form.h"
 
 #include <QString>
-
 #include <vector>
 
 // The settings of one export filter the report preview offers.

@@ -11,8 +11,7 @@ TFrmMenu* FrmMenu = nullptr;
 
 namespace {
 
-template <class T>
-T* Named(T* control, const QString& name)
+template <class T> T* Named(T* control, const QString& name)
 {
     control->setObjectName(name);
     return control;
@@ -38,7 +37,8 @@ TFrmMenu::TFrmMenu() : ui::TForm(QStringLiteral("FrmMenu"))
     layout->addWidget(reports);
 
     ChkRenta = Named(new QCheckBox(QStringLiteral("Calculo Renta"), this), QStringLiteral("ChkRenta"));
-    ChkSustitucion = Named(new QCheckBox(QStringLiteral("Sustitución Patronal"), this), QStringLiteral("ChkSustitucion"));
+    ChkSustitucion =
+        Named(new QCheckBox(QStringLiteral("Sustitución Patronal"), this), QStringLiteral("ChkSustitucion"));
     ChkCesion = Named(new QCheckBox(QStringLiteral("Cesión Patronal"), this), QStringLiteral("ChkCesion"));
     ChkMostrarDecBase = Named(new QCheckBox(QStringLiteral("Mostrar Decimales en las Bases"), this),
                               QStringLiteral("ChkMostrarDecBase"));

@@ -2,11 +2,11 @@
 
 #include "library/UGnLibre.h"
 #include "module/UNmFespo.h"
-#include "platform/ui/OptionControls.h"
 #include "platform/OVorlixOPR/TVsFecha.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/OptionControls.h"
 
 #include <QCoreApplication>
 #include <QEvent>

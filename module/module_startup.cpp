@@ -87,9 +87,10 @@ void TakeEntry(QString& line, rtl::TStringList& entries)
 void SepararParametros()
 {
     if (gStParHpv.size() > LongestProcessLine)
-        throw rtl::Exception(QStringLiteral("La línea de parámetros del proceso tiene %1 caracteres; el máximo es %2")
-                                 .arg(gStParHpv.size())
-                                 .arg(LongestProcessLine));
+        throw rtl::Exception(
+            QStringLiteral("La línea de parámetros del proceso tiene %1 caracteres; el máximo es %2")
+                .arg(gStParHpv.size())
+                .arg(LongestProcessLine));
     gSlParams = std::make_unique<rtl::TStringList>();
     while (!rtl::Trim(gStParHpv).isEmpty())
         TakeEntry(gStParHpv, *gSlParams);
@@ -104,7 +105,8 @@ void SepararParametros()
 std::int32_t LoadModule(const TLoadArguments& arguments)
 {
     if (MainForm)
-        throw rtl::Exception(QStringLiteral("El módulo ya está cargado: la carga anterior debe descargarse primero"));
+        throw rtl::Exception(
+            QStringLiteral("El módulo ya está cargado: la carga anterior debe descargarse primero"));
     StoreSessionValues(arguments);
     try {
         CrearFormas();

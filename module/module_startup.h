@@ -3,7 +3,6 @@
 // What the load, unload and resize exports do, apart from converting their arguments.
 
 #include <QString>
-
 #include <array>
 #include <cstdint>
 

@@ -1,10 +1,9 @@
-#include "module/module_startup.h"
-
 #include "catalog/DNmFespo.h"
 #include "library/DLLUFORM.h"
 #include "module/DFrReportes.h"
 #include "module/UNmFespo.h"
 #include "module/URNmLiMe.h"
+#include "module/module_startup.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -12,11 +11,10 @@
 #include "testing/QtPrinters.h"
 #include "testing/UiApplication.h"
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -38,14 +36,22 @@ TEST(SepararParametros, SplitsTheLineAndKeepsTheFirstAndEntry)
         QString Remaining;
     };
     const std::vector<TCase> cases{
-        {QStringLiteral("uno dos tres"), {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")}, {}},
-        {QStringLiteral("SQL \"AND COD_EMPL = 5\""), {QStringLiteral("SQL")}, QStringLiteral("AND COD_EMPL = 5")},
-        {QStringLiteral("SQL \"and COD_EMPL = 5\" \"AND NRO_CONT = '1'\""), {QStringLiteral("SQL")},
+        {QStringLiteral("uno dos tres"),
+         {QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")},
+         {}},
+        {QStringLiteral("SQL \"AND COD_EMPL = 5\""),
+         {QStringLiteral("SQL")},
+         QStringLiteral("AND COD_EMPL = 5")},
+        {QStringLiteral("SQL \"and COD_EMPL = 5\" \"AND NRO_CONT = '1'\""),
+         {QStringLiteral("SQL")},
          QStringLiteral("and COD_EMPL = 5")},
         {QStringLiteral("uno \"dos  tres\" cuatro"),
-         {QStringLiteral("uno"), QStringLiteral("dos  tres"), QStringLiteral("cuatro")}, {}},
+         {QStringLiteral("uno"), QStringLiteral("dos  tres"), QStringLiteral("cuatro")},
+         {}},
         {QStringLiteral("\"abc def"), {QString(), QStringLiteral("abc"), QStringLiteral("def")}, {}},
-        {QStringLiteral("SQL AND x=1"), {QStringLiteral("SQL"), QStringLiteral("x=1")}, QStringLiteral("AND")},
+        {QStringLiteral("SQL AND x=1"),
+         {QStringLiteral("SQL"), QStringLiteral("x=1")},
+         QStringLiteral("AND")},
         {QStringLiteral("SQL ANDES"), {QStringLiteral("SQL")}, QStringLiteral("ANDES")},
         {QStringLiteral("uno   dos"), {QStringLiteral("uno"), QStringLiteral("dos")}, {}},
         {QStringLiteral("SQL"), {QStringLiteral("SQL")}, {}},
@@ -84,7 +90,8 @@ protected:
     void TearDown() override
     {
         UnloadModule();
-        EXPECT_EQ(ui::TApplication::Instance().ComponentCount(), FComponents) << "the unload freed everything";
+        EXPECT_EQ(ui::TApplication::Instance().ComponentCount(), FComponents)
+            << "the unload freed everything";
         ui::SetDialogs(FReplaced);
     }
 
@@ -140,9 +147,10 @@ TEST_F(ModuleLoadTest, CreatesTheFiveInstancesAndAnswersTheFormsHandle)
     EXPECT_EQ(FrmNmFespo->size(), QSize(800, 500));
 
     UnloadModule();
-    for (const void* instance : {static_cast<const void*>(DtmNmFespo), static_cast<const void*>(DtmFrReportes),
-                                 static_cast<const void*>(FrmNmFespo), static_cast<const void*>(FrmMenu),
-                                 static_cast<const void*>(Captura)})
+    for (const void* instance :
+         {static_cast<const void*>(DtmNmFespo), static_cast<const void*>(DtmFrReportes),
+          static_cast<const void*>(FrmNmFespo), static_cast<const void*>(FrmMenu),
+          static_cast<const void*>(Captura)})
         EXPECT_EQ(instance, nullptr);
     EXPECT_EQ(ui::TApplication::Instance().FindWindow(handle), nullptr);
     UnloadModule();
@@ -184,23 +192,25 @@ TEST(ModuleLibraryFile, CarriesItsVersionBlockAndOnlyTheExports)
     QFile library(QStringLiteral(VORLIX_MODULE_FILE));
     ASSERT_TRUE(library.open(QIODevice::ReadOnly));
     const QByteArray bytes = library.readAll();
-    for (const char* line : {"FileDescription=Reporte de Liquidación Definitiva\n", "FileVersion=25.0.11.51\n",
-                             "ProductVersion=25.0.0.0\n", "Comments=VNmFespo\n"})
+    for (const char* line : {"FileDescription=Reporte de Liquidación Definitiva\n",
+                             "FileVersion=25.0.11.51\n", "ProductVersion=25.0.0.0\n", "Comments=VNmFespo\n"})
         EXPECT_TRUE(bytes.contains(line)) << line;
 
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral("--format=just-symbols"),
-                                    QStringLiteral(VORLIX_MODULE_FILE)});
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral("--format=just-symbols"),
+              QStringLiteral(VORLIX_MODULE_FILE)});
     ASSERT_TRUE(nm.waitForFinished());
     QStringList symbols = QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     symbols.removeIf([](const QString& symbol) { return symbol.startsWith(u'_'); });
     symbols.sort();
-    EXPECT_EQ(symbols, (QStringList{QStringLiteral("CambiarAltura"), QStringLiteral("CambiarTamano"),
-                                    QStringLiteral("CambiarTamanoW"), QStringLiteral("VOpLoadDll"),
-                                    QStringLiteral("VOpLoadDllW"), QStringLiteral("VOpUnLoadDll"),
-                                    QStringLiteral("getServerGuidNet"), QStringLiteral("getServerGuidNetW"),
-                                    QStringLiteral("getServerNameNet"), QStringLiteral("getServerNameNetW"),
-                                    QStringLiteral("getServerPublicT"), QStringLiteral("getServerPublicTW")}));
+    EXPECT_EQ(symbols,
+              (QStringList{QStringLiteral("CambiarAltura"), QStringLiteral("CambiarTamano"),
+                           QStringLiteral("CambiarTamanoW"), QStringLiteral("VOpLoadDll"),
+                           QStringLiteral("VOpLoadDllW"), QStringLiteral("VOpUnLoadDll"),
+                           QStringLiteral("getServerGuidNet"), QStringLiteral("getServerGuidNetW"),
+                           QStringLiteral("getServerNameNet"), QStringLiteral("getServerNameNetW"),
+                           QStringLiteral("getServerPublicT"), QStringLiteral("getServerPublicTW")}));
 }
 
 } // namespace

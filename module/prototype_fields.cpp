@@ -5,12 +5,12 @@
 #include "library/DLLUFORM.h"
 #include "library/UGnLibre.h"
 #include "module/UNmFespo.h"
-#include "platform/ui/OptionControls.h"
 #include "platform/OVorlixOPR/TVPField.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/OptionControls.h"
 
 #include <QLineEdit>
 

@@ -8,7 +8,6 @@
 #include "appserver/AppServer.h"
 #include "db/DemoData.h"
 #include "platform/OVGnProceOP/TFrmFormaProcesos.h"
-#include "testing/ProcessForm.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/data/SqliteDatabase.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "process/UEstProc.h"
+#include "testing/ProcessForm.h"
 #include "testing/UiApplication.h"
 
 #include <QDir>

@@ -1,7 +1,6 @@
-#include "process/uTzrDCOMFileTransfer.h"
-
 #include "platform/rtl/Exception.h"
 #include "process/process_fixture.h"
+#include "process/uTzrDCOMFileTransfer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,8 +71,9 @@ TEST_F(FileTransferTest, ALocalFileThatCannotBeWrittenRaises)
 {
     ServerFile(QStringLiteral("logo.png"), QByteArray("logo"));
     QString error;
-    EXPECT_THROW(ObtenerArchivoServidor(QStringLiteral("logo.png"), Local.filePath(QStringLiteral("no/hay/carpeta.png")),
-                                        Connection(), error),
+    EXPECT_THROW(ObtenerArchivoServidor(QStringLiteral("logo.png"),
+                                        Local.filePath(QStringLiteral("no/hay/carpeta.png")), Connection(),
+                                        error),
                  rtl::Exception);
 }
 

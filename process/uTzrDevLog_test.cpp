@@ -1,6 +1,7 @@
 #include "platform/data/Field.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "process/uTzrDevLog.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/UiApplication.h"
 
 #include <QAction>
@@ -14,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
-#include "testing/ScopedEnvironment.h"
-
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>

@@ -1,11 +1,10 @@
-#include "process/uTzrProcesoLocal.h"
-
 #include "platform/data/Field.h"
 #include "platform/reporting/PreparedReport.h"
 #include "platform/reporting/PreviewWindow.h"
 #include "platform/rtl/Exception.h"
 #include "process/UEstProc.h"
 #include "process/process_fixture.h"
+#include "process/uTzrProcesoLocal.h"
 #include "process/ufrmTzrProgreso.h"
 
 #include <QTimer>
@@ -322,8 +321,11 @@ TEST_F(RunnerTest, RecordedErrorsGoWholeToTheTraceAndCutToTheList)
 
 TEST_F(RunnerTest, TheErrorReportShowsTheRunsListWithTheRunsCompanyUserAndProgram)
 {
-    EXPECT_EQ(ProbeForm->RptPreview(), &Runner->gDtmLibre()) << "the form's preview offers the runner's reports";
-    Runner->OnProcesar = [&](TzrProceso&) { Runner->GrabarError(QStringLiteral("El empleado 7 no tiene contrato")); };
+    EXPECT_EQ(ProbeForm->RptPreview(), &Runner->gDtmLibre())
+        << "the form's preview offers the runner's reports";
+    Runner->OnProcesar = [&](TzrProceso&) {
+        Runner->GrabarError(QStringLiteral("El empleado 7 no tiene contrato"));
+    };
     Runner->Procesar();
     Runner->GenerarReporteErrores(ProbeForm->CdsGnEmpre, QStringLiteral("Reporte de Errores"), QString());
 
@@ -335,7 +337,8 @@ TEST_F(RunnerTest, TheErrorReportShowsTheRunsListWithTheRunsCompanyUserAndProgra
     for (const reporting::TPageObject& object : libre.RptErroresPreview()->Report().Pages.front().Objects)
         if (object.Name == QStringLiteral("TextoError") || object.Name == QStringLiteral("Titulo"))
             printed << object.Text;
-    EXPECT_EQ(printed, (QStringList{QStringLiteral("Reporte de Errores"), QStringLiteral("El empleado 7 no tiene contrato")}));
+    EXPECT_EQ(printed, (QStringList{QStringLiteral("Reporte de Errores"),
+                                    QStringLiteral("El empleado 7 no tiene contrato")}));
 }
 
 TEST_F(RunnerTest, ClearingTheProgressRestartsTheNumberingAndKeepsTheStartTime)

@@ -40,22 +40,26 @@ std::optional<TDocumentoCorrida> DocumentoDeLaCorrida(int pInTipCesa, int pInRep
     const QString prefijo = Prefijo(pInTipCesa, pInReporte);
     if (pInTipCesa == 0) {
         if (pSmPaisEmpr == cSmPeru)
-            return TDocumentoCorrida{QStringLiteral("frxRptDefinitivaPe"), local, true, false,
-                                     TSalidaSinPdf::Preliminar, prefijo};
+            return TDocumentoCorrida{
+                QStringLiteral("frxRptDefinitivaPe"), local, true, false, TSalidaSinPdf::Preliminar, prefijo};
         switch (pInReporte) {
         case 0:
-            return TDocumentoCorrida{QStringLiteral("frxReport"), empleado, false, true,
+            return TDocumentoCorrida{QStringLiteral("frxReport"),         empleado, false, true,
                                      TSalidaSinPdf::PreliminarOImpresora, prefijo};
         case 1:
-            return TDocumentoCorrida{QStringLiteral("frxReport2"), empleado, false, true, TSalidaSinPdf::Preliminar,
-                                     prefijo};
+            return TDocumentoCorrida{QStringLiteral("frxReport2"), empleado, false, true,
+                                     TSalidaSinPdf::Preliminar,    prefijo};
         case 2:
             if (pSmPaisEmpr == cSmLiquidacionLaboral)
                 return TDocumentoCorrida{QStringLiteral("frxReport1"), empleado, false, true,
-                                         TSalidaSinPdf::Preliminar, prefijo};
+                                         TSalidaSinPdf::Preliminar,    prefijo};
             if (pBoTarvo)
-                return TDocumentoCorrida{QStringLiteral("frxRptTarvo"), QStringLiteral("cdsReporteTarvo"), false,
-                                         false, TSalidaSinPdf::Preliminar, prefijo};
+                return TDocumentoCorrida{QStringLiteral("frxRptTarvo"),
+                                         QStringLiteral("cdsReporteTarvo"),
+                                         false,
+                                         false,
+                                         TSalidaSinPdf::Preliminar,
+                                         prefijo};
             return std::nullopt;
         default:
             return std::nullopt;
@@ -65,19 +69,19 @@ std::optional<TDocumentoCorrida> DocumentoDeLaCorrida(int pInTipCesa, int pInRep
         return std::nullopt;
     switch (pInReporte) {
     case 0:
-        return TDocumentoCorrida{QStringLiteral("frxRptCesantias"), local, true, false,
+        return TDocumentoCorrida{QStringLiteral("frxRptCesantias"),  local,  true, false,
                                  TSalidaSinPdf::PrepararYPreliminar, prefijo};
     case 1:
         // The severance sheet's files begin with an underscore.
-        return TDocumentoCorrida{QStringLiteral("frxCesanPar"), empleado, false, true, TSalidaSinPdf::Preliminar,
-                                 u'_' + prefijo};
+        return TDocumentoCorrida{QStringLiteral("frxCesanPar"), empleado,      false, true,
+                                 TSalidaSinPdf::Preliminar,     u'_' + prefijo};
     default:
         return std::nullopt;
     }
 }
 
-QString IdentificacionEmpleado(const rtl::Variant& pVaCodEmpl, const QString& pStRelEmpl, const QString& pStTipDocu,
-                               const QString& pStIdeAlnu, bool pBoFormateado)
+QString IdentificacionEmpleado(const rtl::Variant& pVaCodEmpl, const QString& pStRelEmpl,
+                               const QString& pStTipDocu, const QString& pStIdeAlnu, bool pBoFormateado)
 {
     static const QStringList textuales{QStringLiteral("E"), QStringLiteral("P"), QStringLiteral("D"),
                                        QStringLiteral("S"), QStringLiteral("V")};
@@ -89,8 +93,8 @@ QString IdentificacionEmpleado(const rtl::Variant& pVaCodEmpl, const QString& pS
     return rtl::FormatFloat(pBoFormateado ? QStringLiteral("#,##0") : QStringLiteral("0"), codigo);
 }
 
-QString ArchivoPdfEmpleado(const QString& pStRutaPDF, const QString& pStPrefijo, const QString& pStIdentificacion,
-                           const QString& pStContrato)
+QString ArchivoPdfEmpleado(const QString& pStRutaPDF, const QString& pStPrefijo,
+                           const QString& pStIdentificacion, const QString& pStContrato)
 {
     const QString nombre = pStPrefijo + SoloCaracteresSeguros(pStIdentificacion) + u'_' +
                            SoloCaracteresSeguros(rtl::Trim(pStContrato)) + QStringLiteral(".pdf");

@@ -6,14 +6,13 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
-
 #include <optional>
 
 // How a layout is shown when the run writes no PDF files.
 enum class TSalidaSinPdf {
-    Preliminar,          // the preview
+    Preliminar,           // the preview
     PreliminarOImpresora, // format A: the preview for an evaluation run ("P"), else the printer
-    PrepararYPreliminar, // prepared first, then the preview
+    PrepararYPreliminar,  // prepared first, then the preview
 };
 
 struct TDocumentoCorrida {
@@ -40,12 +39,12 @@ std::optional<TDocumentoCorrida> DocumentoDeLaCorrida(int pInTipCesa, int pInRep
 // and the company writes identifications as text (pStIdeAlnu "S") or the document type is one of E, P,
 // D, S, V; otherwise the numeric employee code without decimals, with thousands separators when
 // pBoFormateado.
-QString IdentificacionEmpleado(const rtl::Variant& pVaCodEmpl, const QString& pStRelEmpl, const QString& pStTipDocu,
-                               const QString& pStIdeAlnu, bool pBoFormateado);
+QString IdentificacionEmpleado(const rtl::Variant& pVaCodEmpl, const QString& pStRelEmpl,
+                               const QString& pStTipDocu, const QString& pStIdeAlnu, bool pBoFormateado);
 
 // The PDF file of one employee contract in the run's folder: prefix + identification + "_" + contract +
 // ".pdf". The identification and the contract keep only the characters that are safe in a file name
 // (letters, digits, blank, ".", "-", "_"; every other character becomes "_"), so that no value can name a
 // file outside the folder.
-QString ArchivoPdfEmpleado(const QString& pStRutaPDF, const QString& pStPrefijo, const QString& pStIdentificacion,
-                           const QString& pStContrato);
+QString ArchivoPdfEmpleado(const QString& pStRutaPDF, const QString& pStPrefijo,
+                           const QString& pStIdentificacion, const QString& pStContrato);

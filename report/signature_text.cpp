@@ -2,14 +2,13 @@
 // named by the program text (by organisation unit when the text says so) is checked by the server and
 // fetched into the local data folder, and gStFirma names the local copy.
 
-#include "report/DNmReporte.h"
-
 #include "library/UGnLibre.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
+#include "report/DNmReporte.h"
 #include "report/server_image.h"
 
 #include <optional>
@@ -49,9 +48,10 @@ void TDtmNmReporte::CargarTextoFirma()
     const QString carpeta = Texto(*QryGnTexpr, QStringLiteral("DIR_IMAG"));
     gStFirma = carpeta;
     if (rtl::Trim(Texto(*QryGnTexpr, QStringLiteral("SEC_FIRM"))) == QStringLiteral("S")) {
-        TDtmGnLibre::ReConsultar(*QryGnInfsc, {gSmCodEmpr, QryEmpleado->FieldByName(QStringLiteral("rmt_nive")).Value()},
-                                 true);
-        const QString firmaUnidad = QryGnInfsc->IsEmpty() ? QString() : Texto(*QryGnInfsc, QStringLiteral("SEC_FIRM"));
+        TDtmGnLibre::ReConsultar(
+            *QryGnInfsc, {gSmCodEmpr, QryEmpleado->FieldByName(QStringLiteral("rmt_nive")).Value()}, true);
+        const QString firmaUnidad =
+            QryGnInfsc->IsEmpty() ? QString() : Texto(*QryGnInfsc, QStringLiteral("SEC_FIRM"));
         if (!carpeta.isEmpty() && !carpeta.endsWith(u'\\'))
             gStFirma += u'\\';
         gStFirma += firmaUnidad;

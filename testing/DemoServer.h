@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <memory>
 #include <vector>
 
@@ -26,15 +25,15 @@ public:
         dir.mkpath(QStringLiteral("outbox"));
         const QString password = Password();
         db::GenerateDemoDatabase(dir.filePath(QStringLiteral("payroll.sqlite")), {employees, 1, password});
-        FServer = std::make_unique<appserver::TAppServer>(
-            appserver::TServerOptions{dir.filePath(QStringLiteral("payroll.sqlite")), dir.filePath(QStringLiteral("files")),
-                                      dir.filePath(QStringLiteral("outbox"))});
+        FServer = std::make_unique<appserver::TAppServer>(appserver::TServerOptions{
+            dir.filePath(QStringLiteral("payroll.sqlite")), dir.filePath(QStringLiteral("files")),
+            dir.filePath(QStringLiteral("outbox"))});
         SDCOMConnection::SetLocalServer(FServer.get());
         FConnection.Open();
         std::vector<rtl::Variant> login{
-            rtl::Variant::ArrayOf({QStringLiteral("alias"), QStringLiteral("ADMIN"), password, QStringLiteral("A"), 1,
-                                   QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"), QStringLiteral("DCOM"),
-                                   QStringLiteral("N")}),
+            rtl::Variant::ArrayOf({QStringLiteral("alias"), QStringLiteral("ADMIN"), password,
+                                   QStringLiteral("A"), 1, QStringLiteral("VNmFespo"),
+                                   QStringLiteral("127.0.0.1"), QStringLiteral("DCOM"), QStringLiteral("N")}),
             rtl::Variant(), QString()};
         if (FConnection.Call(QStringLiteral("ProgramLogin"), login) != 0)
             throw rtl::Exception(login[2].ToString());

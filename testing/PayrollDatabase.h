@@ -5,12 +5,11 @@
 
 #include "appserver/AppServer.h"
 #include "appserver/Passwords.h"
-#include "platform/data/SqliteDatabase.h"
 #include "db/PayrollSchema.h"
+#include "platform/data/SqliteDatabase.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <memory>
 
 namespace testing_support {

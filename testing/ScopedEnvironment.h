@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QtGlobal>
-
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,7 +28,8 @@ public:
 
     void Set(const char* name, const QByteArray& value)
     {
-        FSaved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+        FSaved.emplace_back(name,
+                            qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
         qputenv(name, value);
     }
 

@@ -7,7 +7,6 @@
 #include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace testing_support {

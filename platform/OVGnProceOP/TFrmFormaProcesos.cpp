@@ -15,7 +15,6 @@
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <vector>
 
 namespace {
@@ -49,7 +48,8 @@ std::int32_t SessionCompany()
 } // namespace
 
 TFrmFormaProcesos::TFrmFormaProcesos(const QString& name, QWidget* parent)
-    : ui::TForm(name, parent), CdsGnEmpre(QStringLiteral("CdsGnEmpre")), CdsTemporal(QStringLiteral("CdsTemporal"))
+    : ui::TForm(name, parent), CdsGnEmpre(QStringLiteral("CdsGnEmpre")),
+      CdsTemporal(QStringLiteral("CdsTemporal"))
 {
     CdsGnEmpre.SetRemoteServer(&DCOMCnction);
     CdsGnEmpre.SetProviderName(QStringLiteral("DtsPGnEmpre"));
@@ -123,8 +123,8 @@ void TFrmFormaProcesos::LogIn()
     }
     const QString clientAddress = ClientAddress();
     std::vector<rtl::Variant> login{
-        rtl::Variant::ArrayOf({gStAliasCnx, gStParUsu, gStParPas, gStTipoUsuario, SessionCompany(), gStNombProg,
-                               clientAddress, gStProtocolo, QStringLiteral("N")}),
+        rtl::Variant::ArrayOf({gStAliasCnx, gStParUsu, gStParPas, gStTipoUsuario, SessionCompany(),
+                               gStNombProg, clientAddress, gStProtocolo, QStringLiteral("N")}),
         rtl::Variant(), QString()};
     if (DCOMCnction.Call(QStringLiteral("ProgramLogin"), login) != 0) {
         DCOMCnction.Close();
@@ -133,7 +133,8 @@ void TFrmFormaProcesos::LogIn()
     const rtl::Variant& answer = login[1];
     if (!answer.IsArray() || answer.Elements().size() < LoginAnswerCount) {
         DCOMCnction.Close();
-        throw rtl::Exception(QStringLiteral("Error al iniciar sesión: el servidor no devolvió los datos de la sesión"));
+        throw rtl::Exception(
+            QStringLiteral("Error al iniciar sesión: el servidor no devolvió los datos de la sesión"));
     }
     const std::vector<rtl::Variant>& session = answer.Elements();
     gInSessionID = session[laSessionId].ToInteger();
@@ -166,8 +167,8 @@ void TFrmFormaProcesos::cmbEmpresaChange()
     CdsGnEmpre.Locate(QStringLiteral("COD_EMPR"), company);
 }
 
-bool TFrmFormaProcesos::ExecRemoteFunction(const QString& name, const rtl::Variant& arguments, rtl::Variant& result,
-                                           QString& error)
+bool TFrmFormaProcesos::ExecRemoteFunction(const QString& name, const rtl::Variant& arguments,
+                                           rtl::Variant& result, QString& error)
 {
     result = rtl::Variant::Array(0);
     error.clear();

@@ -2,11 +2,10 @@
 
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
-#include "platform/ui/Form.h"
 #include "platform/rtl/Variant.h"
+#include "platform/ui/Form.h"
 
 #include <QString>
-
 #include <cstdint>
 
 class QLabel;

@@ -1,5 +1,4 @@
 #include "platform/OVGnProceOP/TFrmFormaProcesos.h"
-
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVsCmbCodigo.h"
 #include "platform/data/Field.h"
@@ -9,9 +8,8 @@
 #include "testing/ProcessForm.h"
 #include "testing/UiApplication.h"
 
-#include <gtest/gtest.h>
-
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -124,8 +122,9 @@ TEST_F(FormaProcesosTest, AFailedLoginCreatesNoForm)
     const std::vector<TCase> cases{
         {"wrong password", QStringLiteral("local"), QStringLiteral("ADMIN"), QStringLiteral("otra"),
          QStringLiteral("1"), QStringLiteral("Error al iniciar sesión: Usuario o contraseña inválidos")},
-        {"unknown user", QStringLiteral("local"), QStringLiteral("NADIE"), testing_support::DemoServer::Password(),
-         QStringLiteral("1"), QStringLiteral("Error al iniciar sesión: Usuario o contraseña inválidos")},
+        {"unknown user", QStringLiteral("local"), QStringLiteral("NADIE"),
+         testing_support::DemoServer::Password(), QStringLiteral("1"),
+         QStringLiteral("Error al iniciar sesión: Usuario o contraseña inválidos")},
         {"company not a number", QStringLiteral("local"), QStringLiteral("ADMIN"),
          testing_support::DemoServer::Password(), QStringLiteral("uno"),
          QStringLiteral("La empresa de la sesión no es un número")},
@@ -156,8 +155,8 @@ TEST_F(FormaProcesosTest, RemoteFunctionsAnswerOrReportTheirFailure)
     App().CreateForm(ProbeForm);
     rtl::Variant result;
     QString error;
-    ASSERT_FALSE(ProbeForm->ExecRemoteFunction(QStringLiteral("LeerArchivoIni"),
-                                               rtl::Variant::ArrayOf({QStringLiteral("PERU")}), result, error))
+    ASSERT_FALSE(ProbeForm->ExecRemoteFunction(
+        QStringLiteral("LeerArchivoIni"), rtl::Variant::ArrayOf({QStringLiteral("PERU")}), result, error))
         << error.toStdString();
     ASSERT_TRUE(result.IsArray());
     EXPECT_EQ(result.Elements().at(0).ToString(), QStringLiteral("[PERU]\r\n"));
@@ -168,7 +167,8 @@ TEST_F(FormaProcesosTest, RemoteFunctionsAnswerOrReportTheirFailure)
 
     ProbeForm->DCOMCnction.Close();
     EXPECT_TRUE(ProbeForm->ExecRemoteFunction(QStringLiteral("Lee'r"), rtl::Variant(), result, error));
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Error al llamar la función remota 'Lee''r'\r\nError: [AppServer.Generic].")))
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Error al llamar la función remota 'Lee''r'\r\nError: [AppServer.Generic].")))
         << error.toStdString();
 }
 

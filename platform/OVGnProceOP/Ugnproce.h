@@ -8,7 +8,6 @@
 #include "platform/rtl/StringList.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 

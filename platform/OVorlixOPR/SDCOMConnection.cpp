@@ -30,7 +30,8 @@ std::unique_ptr<remote::TConnection> Connect(const QString& computerName)
     const uint port = colon > 0 ? name.mid(colon + 1).toUInt(&validPort) : 0;
     if (!validPort || port == 0 || port > 65535)
         throw rtl::Exception(
-            QStringLiteral("La dirección del servidor de aplicaciones '%1' no tiene la forma equipo:puerto").arg(name));
+            QStringLiteral("La dirección del servidor de aplicaciones '%1' no tiene la forma equipo:puerto")
+                .arg(name));
     return remote::ConnectTcp(name.left(colon), static_cast<quint16>(port));
 }
 

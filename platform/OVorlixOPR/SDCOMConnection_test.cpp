@@ -6,7 +6,6 @@
 #include "testing/QtPrinters.h"
 
 #include <QHostAddress>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,8 +17,9 @@ class SDCOMConnectionTest : public ::testing::TestWithParam<bool> {
 protected:
     SDCOMConnectionTest() : FServer(FDatabase.Options()), FTcp(FServer)
     {
-        FDatabase.Execute(QStringLiteral("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL) "
-                                         "VALUES (1, 1020304, 'Ana María', 'Pérez'), (1, 88, 'Luis', 'Soto')"));
+        FDatabase.Execute(
+            QStringLiteral("INSERT INTO BI_EMPLE (COD_EMPR, COD_EMPL, NOM_EMPL, APE_EMPL) "
+                           "VALUES (1, 1020304, 'Ana María', 'Pérez'), (1, 88, 'Luis', 'Soto')"));
         SDCOMConnection::SetLocalServer(&FServer);
         if (GetParam()) {
             EXPECT_TRUE(FTcp.Listen(QHostAddress::LocalHost, 0));
@@ -33,9 +33,9 @@ protected:
     std::int32_t Login(const QString& password)
     {
         std::vector<Variant> arguments{
-            Variant::ArrayOf({QStringLiteral("alias"), testing_support::TestUser, password, QStringLiteral("A"), 1,
-                              QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"), QStringLiteral("DCOM"),
-                              QStringLiteral("N")}),
+            Variant::ArrayOf({QStringLiteral("alias"), testing_support::TestUser, password,
+                              QStringLiteral("A"), 1, QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"),
+                              QStringLiteral("DCOM"), QStringLiteral("N")}),
             Variant(), QString()};
         return FConnection.Call(QStringLiteral("ProgramLogin"), arguments);
     }
@@ -54,8 +54,8 @@ TEST_P(SDCOMConnectionTest, LogsInAndOpensARemoteDataset)
     SClientDataSet employees(QStringLiteral("QryEmpleado"));
     employees.SetRemoteServer(&FConnection);
     employees.SetProviderName(QStringLiteral("DtsPEmpleado"));
-    employees.SetCommandText(QStringLiteral(
-        "SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = :P_COD_EMPR AND COD_EMPL > :P_MIN ORDER BY COD_EMPL"));
+    employees.SetCommandText(QStringLiteral("SELECT COD_EMPL, NOM_EMPL FROM BI_EMPLE WHERE COD_EMPR = "
+                                            ":P_COD_EMPR AND COD_EMPL > :P_MIN ORDER BY COD_EMPL"));
     employees.Params().ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(1);
     employees.Params().ParamByName(QStringLiteral("P_MIN")).SetAsFloat(100);
     employees.Open();
@@ -82,7 +82,8 @@ TEST_P(SDCOMConnectionTest, RefusalsReachTheCallerAsSpanishErrors)
     EXPECT_FALSE(query.Active());
     query.SetCommandText(QStringLiteral("SELECT COUNT(*) AS N FROM BI_EMPLE"));
     query.Open();
-    EXPECT_EQ(query.FieldByName(QStringLiteral("N")).AsInteger(), 2) << "the refused statement changed nothing";
+    EXPECT_EQ(query.FieldByName(QStringLiteral("N")).AsInteger(), 2)
+        << "the refused statement changed nothing";
 }
 
 TEST_P(SDCOMConnectionTest, AClosedConnectionRefusesCalls)

@@ -19,7 +19,8 @@ void TClientDataSet::CreateDataSet()
             if (Fields(i).FieldKind() == TFieldKind::fkData)
                 packet.Fields.push_back(Fields(i).Def());
     if (packet.Fields.empty())
-        throw rtl::Exception(QStringLiteral("No se puede crear %1: no tiene definiciones de campos").arg(Name()));
+        throw rtl::Exception(
+            QStringLiteral("No se puede crear %1: no tiene definiciones de campos").arg(Name()));
     OpenOn(std::move(packet));
 }
 
@@ -65,14 +66,16 @@ void TClientDataSet::SaveToFile(const QString& fileName) const
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(XMLData().toUtf8()) < 0 || !file.commit())
-        throw rtl::Exception(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName, file.errorString()));
+        throw rtl::Exception(
+            QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName, file.errorString()));
 }
 
 void TClientDataSet::LoadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw rtl::Exception(QStringLiteral("No se pudo leer el archivo %1: %2").arg(fileName, file.errorString()));
+        throw rtl::Exception(
+            QStringLiteral("No se pudo leer el archivo %1: %2").arg(fileName, file.errorString()));
     SetXMLData(QString::fromUtf8(file.readAll()));
 }
 
@@ -94,7 +97,8 @@ TDataPacket TClientDataSet::FetchData()
 
 TDataPacket TClientDataSet::FetchFromProvider()
 {
-    throw rtl::Exception(QStringLiteral("Falta el proveedor de datos o el paquete de datos de %1").arg(Name()));
+    throw rtl::Exception(
+        QStringLiteral("Falta el proveedor de datos o el paquete de datos de %1").arg(Name()));
 }
 
 } // namespace data

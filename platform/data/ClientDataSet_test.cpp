@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace data {
@@ -101,7 +100,8 @@ TEST(ClientDataSet, ClosingDropsTheRecordsAndAClosedDatasetWritesNoPacket)
         set.Open();
         ADD_FAILURE() << "no exception";
     } catch (const rtl::Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Falta el proveedor de datos o el paquete de datos de QryLocal"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Falta el proveedor de datos o el paquete de datos de QryLocal"));
     }
     set.CreateDataSet();
     EXPECT_TRUE(set.IsEmpty());
@@ -134,14 +134,16 @@ TEST(ClientDataSet, BlobsLoadFromFiles)
     set.Post();
     EXPECT_EQ(set.FieldByName(QStringLiteral("REP_FIRM")).AsBytes(), QByteArray("\x89PNG\r\n", 6));
     set.Append();
-    EXPECT_THROW(set.FieldByName(QStringLiteral("REP_FIRM")).LoadFromFile(dir.filePath(QStringLiteral("falta.png"))),
-                 rtl::Exception);
+    EXPECT_THROW(
+        set.FieldByName(QStringLiteral("REP_FIRM")).LoadFromFile(dir.filePath(QStringLiteral("falta.png"))),
+        rtl::Exception);
 }
 
 TEST(ClientDataSet, CommandTextDeclaresItsParameters)
 {
     TClientDataSet set;
-    set.SetCommandText(QStringLiteral("SELECT * FROM NM_CONTR WHERE COD_EMPR = :P_COD_EMPR AND COD_EMPL = :P_COD_EMPL"));
+    set.SetCommandText(
+        QStringLiteral("SELECT * FROM NM_CONTR WHERE COD_EMPR = :P_COD_EMPR AND COD_EMPL = :P_COD_EMPL"));
     ASSERT_EQ(set.Params().Count(), 2);
     set.Params().ParamByName(QStringLiteral("p_cod_empr")).SetAsSmallInt(1);
     set.SetCommandText(QStringLiteral("SELECT * FROM NM_CONTR WHERE COD_EMPR = :P_COD_EMPR"));

@@ -9,7 +9,10 @@
 
 namespace data {
 
-TField::TField(TDataSet& dataSet, const TFieldDef& def, TFieldKind kind) : FDataSet(dataSet), FDef(def), FKind(kind) {}
+TField::TField(TDataSet& dataSet, const TFieldDef& def, TFieldKind kind)
+    : FDataSet(dataSet), FDef(def), FKind(kind)
+{
+}
 
 rtl::Variant TField::Value() const
 {
@@ -98,8 +101,8 @@ void TField::LoadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw rtl::Exception(
-            QStringLiteral("No se pudo leer el archivo %1 para el campo '%2': %3").arg(fileName, FDef.Name, file.errorString()));
+        throw rtl::Exception(QStringLiteral("No se pudo leer el archivo %1 para el campo '%2': %3")
+                                 .arg(fileName, FDef.Name, file.errorString()));
     SetValue(file.readAll());
 }
 

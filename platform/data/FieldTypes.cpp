@@ -9,9 +9,9 @@ namespace data {
 
 QString FieldTypeName(TFieldType type)
 {
-    static const char* const names[] = {"Unknown",   "SmallInt", "Integer", "LargeInt", "Float",
-                                        "Currency",  "FixedChar", "String", "Memo",     "Blob",
-                                        "Date",      "DateTime", "Boolean"};
+    static const char* const names[] = {"Unknown",  "SmallInt",  "Integer", "LargeInt", "Float",
+                                        "Currency", "FixedChar", "String",  "Memo",     "Blob",
+                                        "Date",     "DateTime",  "Boolean"};
     return QString::fromLatin1(names[static_cast<int>(type)]);
 }
 
@@ -46,7 +46,8 @@ rtl::Variant CoerceToFieldType(const rtl::Variant& value, TFieldType type, int s
     switch (type) {
     case TFieldType::ftSmallint: {
         const std::int32_t number = value.ToInteger();
-        if (number < std::numeric_limits<std::int16_t>::min() || number > std::numeric_limits<std::int16_t>::max())
+        if (number < std::numeric_limits<std::int16_t>::min() ||
+            number > std::numeric_limits<std::int16_t>::max())
             throw rtl::EConvertError(
                 QStringLiteral("El valor %1 está fuera del rango de un entero corto").arg(number));
         return static_cast<std::int16_t>(number);
@@ -65,9 +66,11 @@ rtl::Variant CoerceToFieldType(const rtl::Variant& value, TFieldType type, int s
         return size > 0 && text.size() > size ? text.left(size) : text;
     }
     case TFieldType::ftMemo:
-        return value.Type() == rtl::VarType::ByteArray ? QString::fromUtf8(value.ToByteArray()) : value.ToString();
+        return value.Type() == rtl::VarType::ByteArray ? QString::fromUtf8(value.ToByteArray())
+                                                       : value.ToString();
     case TFieldType::ftBlob:
-        return value.Type() == rtl::VarType::String ? rtl::Variant(value.ToString().toUtf8()) : value.ToByteArray();
+        return value.Type() == rtl::VarType::String ? rtl::Variant(value.ToString().toUtf8())
+                                                    : value.ToByteArray();
     case TFieldType::ftDate:
         return rtl::Variant::FromDate(std::trunc(value.ToDateTime()));
     case TFieldType::ftDateTime:

@@ -3,7 +3,6 @@
 #include "platform/rtl/Exception.h"
 
 #include <QLatin1String>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>

@@ -4,7 +4,6 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>

@@ -1,11 +1,9 @@
 #include "platform/data/FilterExpression.h"
-
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace data {

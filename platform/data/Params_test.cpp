@@ -2,9 +2,8 @@
 #include "platform/rtl/Exception.h"
 #include "testing/QtPrinters.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

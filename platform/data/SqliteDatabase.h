@@ -5,7 +5,6 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 

@@ -6,16 +6,14 @@
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
-
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <functional>
-
 namespace {
 
-using data::TSqliteDatabase;
 using data::TFieldType;
+using data::TSqliteDatabase;
 using rtl::Variant;
 
 data::TParamValues NoValues()

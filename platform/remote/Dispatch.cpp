@@ -18,7 +18,8 @@ QByteArray Serve(TServerSession& session, const QByteArray& callBytes)
         answer.Error = e.Message();
     } catch (const std::exception& e) {
         answer = TRemoteAnswer{};
-        answer.Error = QStringLiteral("Error interno del servidor de aplicaciones: %1").arg(QString::fromUtf8(e.what()));
+        answer.Error =
+            QStringLiteral("Error interno del servidor de aplicaciones: %1").arg(QString::fromUtf8(e.what()));
     }
     return EncodeAnswer(answer);
 }
@@ -29,7 +30,8 @@ std::int32_t TakeAnswer(const TRemoteAnswer& answer, std::vector<rtl::Variant>& 
         throw rtl::Exception(answer.Error);
     if (answer.Arguments.size() != arguments.size())
         throw rtl::Exception(
-            QStringLiteral("Respuesta inválida del servidor de aplicaciones: se esperaban %1 argumentos y llegaron %2")
+            QStringLiteral(
+                "Respuesta inválida del servidor de aplicaciones: se esperaban %1 argumentos y llegaron %2")
                 .arg(arguments.size())
                 .arg(answer.Arguments.size()));
     arguments = answer.Arguments;

@@ -4,7 +4,6 @@
 #include "platform/remote/WireFormat.h"
 
 #include <QByteArray>
-
 #include <cstdint>
 #include <vector>
 

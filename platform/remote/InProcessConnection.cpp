@@ -1,6 +1,5 @@
-#include "platform/remote/Session.h"
-
 #include "platform/remote/Dispatch.h"
+#include "platform/remote/Session.h"
 
 namespace remote {
 namespace {

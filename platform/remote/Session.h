@@ -3,7 +3,6 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <vector>

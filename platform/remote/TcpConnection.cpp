@@ -6,7 +6,6 @@
 
 #include <QTcpSocket>
 #include <QThread>
-
 #include <optional>
 
 namespace remote {

@@ -7,7 +7,6 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
-
 #include <atomic>
 #include <exception>
 #include <fcntl.h>

@@ -4,7 +4,6 @@
 
 #include <QHostAddress>
 #include <QString>
-
 #include <memory>
 
 namespace remote {

@@ -7,7 +7,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -595,7 +595,10 @@ public:
     {
         return evaluation.Context.Aggregate(FFunction, *FArgument, FBand);
     }
-    void Visit(TExpressionVisitor& visitor) const override { visitor.Aggregate(FFunction, *FArgument, FBand); }
+    void Visit(TExpressionVisitor& visitor) const override
+    {
+        visitor.Aggregate(FFunction, *FArgument, FBand);
+    }
 
 private:
     QString FFunction;

@@ -15,7 +15,8 @@ constexpr std::size_t HeaderSize = sizeof(std::uint32_t);
 
 std::uint32_t* HeaderOf(const char16_t* text)
 {
-    return reinterpret_cast<std::uint32_t*>(const_cast<char*>(reinterpret_cast<const char*>(text)) - HeaderSize);
+    return reinterpret_cast<std::uint32_t*>(const_cast<char*>(reinterpret_cast<const char*>(text)) -
+                                            HeaderSize);
 }
 
 } // namespace

@@ -157,8 +157,8 @@ QDateTime ToQDateTime(TDateTime value)
 {
     const Stamp stamp = ToStamp(value);
     // A wall-clock time with no zone: a local time would be invalid inside a daylight-saving gap.
-    return QDateTime(Epoch().addDays(stamp.Days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(stamp.MilliSeconds)),
-                     Qt::UTC);
+    return QDateTime(Epoch().addDays(stamp.Days),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(stamp.MilliSeconds)), Qt::UTC);
 }
 
 TDateTime FromQDate(const QDate& date)

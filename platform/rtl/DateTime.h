@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
 #include <cstdint>
 
 namespace rtl {

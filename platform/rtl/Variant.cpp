@@ -11,8 +11,7 @@
 namespace rtl {
 namespace {
 
-template <class... Handlers>
-struct Overloaded : Handlers... {
+template <class... Handlers> struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
 
@@ -66,8 +65,8 @@ VarType Variant::Type() const
 
 QString Variant::TypeName() const
 {
-    static const char* const names[] = {"Empty",    "Null",   "SmallInt", "Integer", "Double",    "Currency",
-                                        "Date",     "String", "Boolean",  "Byte",    "ByteArray", "Array"};
+    static const char* const names[] = {"Empty", "Null",   "SmallInt", "Integer", "Double",    "Currency",
+                                        "Date",  "String", "Boolean",  "Byte",    "ByteArray", "Array"};
     return QString::fromLatin1(names[FValue.index()]);
 }
 
@@ -147,23 +146,22 @@ bool Variant::NumericValue(double& value) const
 
 QString Variant::ToString() const
 {
-    return std::visit(Overloaded{
-                          [](EmptyValue) { return QString(); },
-                          [](NullValue) { return QString(); },
-                          [](std::int16_t v) { return IntToStr(v); },
-                          [](std::int32_t v) { return IntToStr(v); },
-                          [](double v) { return FloatToStr(v); },
-                          [](Currency v) { return FloatToStr(v.ToDouble()); },
-                          [](DateValue v) { return DateTimeToStr(v.Days); },
-                          [](const QString& v) { return v; },
-                          [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); },
-                          [](std::uint8_t v) { return IntToStr(v); },
-                          [this](const QByteArray&) -> QString { ThrowCannotConvert(QStringLiteral("String")); },
-                          [this](const std::vector<Variant>&) -> QString {
-                              ThrowCannotConvert(QStringLiteral("String"));
-                          },
-                      },
-                      FValue);
+    return std::visit(
+        Overloaded{
+            [](EmptyValue) { return QString(); },
+            [](NullValue) { return QString(); },
+            [](std::int16_t v) { return IntToStr(v); },
+            [](std::int32_t v) { return IntToStr(v); },
+            [](double v) { return FloatToStr(v); },
+            [](Currency v) { return FloatToStr(v.ToDouble()); },
+            [](DateValue v) { return DateTimeToStr(v.Days); },
+            [](const QString& v) { return v; },
+            [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); },
+            [](std::uint8_t v) { return IntToStr(v); },
+            [this](const QByteArray&) -> QString { ThrowCannotConvert(QStringLiteral("String")); },
+            [this](const std::vector<Variant>&) -> QString { ThrowCannotConvert(QStringLiteral("String")); },
+        },
+        FValue);
 }
 
 std::int64_t Variant::ToInt64() const
@@ -182,7 +180,8 @@ std::int64_t Variant::ToInt64() const
     }
     std::int64_t result = 0;
     if (!RoundToInt64(number, result))
-        throw EConvertError(QStringLiteral("El valor %1 está fuera del rango de los enteros").arg(ToString()));
+        throw EConvertError(
+            QStringLiteral("El valor %1 está fuera del rango de los enteros").arg(ToString()));
     return result;
 }
 
@@ -190,7 +189,8 @@ std::int32_t Variant::ToInteger() const
 {
     const std::int64_t value = ToInt64();
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        throw EConvertError(QStringLiteral("El valor %1 está fuera del rango de los enteros").arg(ToString()));
+        throw EConvertError(
+            QStringLiteral("El valor %1 está fuera del rango de los enteros").arg(ToString()));
     return static_cast<std::int32_t>(value);
 }
 

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <compare>
 #include <cstdint>
 #include <initializer_list>
@@ -15,13 +14,13 @@ namespace rtl {
 
 // The kinds of value a Variant holds: the OLE kinds that cross the wire to the application server.
 enum class VarType {
-    Empty,     // never assigned
-    Null,      // a database null
-    SmallInt,  // 16-bit signed
-    Integer,   // 32-bit signed
+    Empty,    // never assigned
+    Null,     // a database null
+    SmallInt, // 16-bit signed
+    Integer,  // 32-bit signed
     Double,
-    Currency,  // fixed point with four decimals
-    Date,      // a TDateTime, kept apart from a plain double
+    Currency, // fixed point with four decimals
+    Date,     // a TDateTime, kept apart from a plain double
     String,
     Boolean,
     Byte,
@@ -116,8 +115,8 @@ private:
         friend bool operator==(DateValue, DateValue) = default;
     };
     // Order matches VarType.
-    using Storage = std::variant<EmptyValue, NullValue, std::int16_t, std::int32_t, double, Currency, DateValue,
-                                 QString, bool, std::uint8_t, QByteArray, std::vector<Variant>>;
+    using Storage = std::variant<EmptyValue, NullValue, std::int16_t, std::int32_t, double, Currency,
+                                 DateValue, QString, bool, std::uint8_t, QByteArray, std::vector<Variant>>;
 
     [[noreturn]] void ThrowCannotConvert(const QString& target) const;
     // The value as a double when it is a number, a date or a Boolean; false otherwise.

@@ -1,11 +1,9 @@
-#include "platform/rtl/Variant.h"
-
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
-
-#include <gtest/gtest.h>
+#include "platform/rtl/Variant.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace rtl {
 namespace {
@@ -72,20 +70,26 @@ TEST(Variant, TypedReadsConvertOrRaise)
          [](const Variant& v) { EXPECT_EQ(v.ToInteger(), 2); }},
         {"double rounds half to even", 3.5, [](const Variant& v) { EXPECT_EQ(v.ToInteger(), 4); }},
         {"true reads as -1", true, [](const Variant& v) { EXPECT_EQ(v.ToInteger(), -1); }},
-        {"empty reads as zero", Variant(), [](const Variant& v) {
+        {"empty reads as zero", Variant(),
+         [](const Variant& v) {
              EXPECT_EQ(v.ToInteger(), 0);
              EXPECT_EQ(v.ToDouble(), 0.0);
              EXPECT_FALSE(v.ToBoolean());
              EXPECT_EQ(v.ToString(), QString());
          }},
-        {"null reads as empty text", Variant::Null(), [](const Variant& v) { EXPECT_EQ(v.ToString(), QString()); }},
+        {"null reads as empty text", Variant::Null(),
+         [](const Variant& v) { EXPECT_EQ(v.ToString(), QString()); }},
         {"text True", QStringLiteral("true"), [](const Variant& v) { EXPECT_TRUE(v.ToBoolean()); }},
-        {"numeric text to Boolean", QStringLiteral("0"), [](const Variant& v) { EXPECT_FALSE(v.ToBoolean()); }},
-        {"date to double", Variant::FromDate(45351.5), [](const Variant& v) { EXPECT_EQ(v.ToDouble(), 45351.5); }},
+        {"numeric text to Boolean", QStringLiteral("0"),
+         [](const Variant& v) { EXPECT_FALSE(v.ToBoolean()); }},
+        {"date to double", Variant::FromDate(45351.5),
+         [](const Variant& v) { EXPECT_EQ(v.ToDouble(), 45351.5); }},
         {"date text", QStringLiteral("29/02/2024"),
          [](const Variant& v) { EXPECT_EQ(v.ToDateTime(), 45351.0); }},
-        {"double to text", 1234.5, [](const Variant& v) { EXPECT_EQ(v.ToString(), QStringLiteral("1234.5")); }},
-        {"Boolean to text", false, [](const Variant& v) { EXPECT_EQ(v.ToString(), QStringLiteral("False")); }},
+        {"double to text", 1234.5,
+         [](const Variant& v) { EXPECT_EQ(v.ToString(), QStringLiteral("1234.5")); }},
+        {"Boolean to text", false,
+         [](const Variant& v) { EXPECT_EQ(v.ToString(), QStringLiteral("False")); }},
         {"currency keeps four decimals", Currency::FromDouble(1.23456),
          [](const Variant& v) { EXPECT_EQ(v.ToCurrency().Scaled, 12346); }},
     };

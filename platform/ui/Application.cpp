@@ -3,7 +3,6 @@
 #include "platform/rtl/Exception.h"
 
 #include <QWidget>
-
 #include <algorithm>
 
 namespace ui {
@@ -50,7 +49,8 @@ void TApplication::Free(TComponent* component)
     const auto found = std::find_if(FComponents.begin(), FComponents.end(),
                                     [component](const auto& owned) { return owned.get() == component; });
     if (found == FComponents.end())
-        throw rtl::Exception(QStringLiteral("El objeto de aplicación no es dueño de %1").arg(component->ComponentName()));
+        throw rtl::Exception(
+            QStringLiteral("El objeto de aplicación no es dueño de %1").arg(component->ComponentName()));
     // Out of the list first: a destructor that frees other components must not find this one.
     std::unique_ptr<TComponent> freed = std::move(*found);
     FComponents.erase(found);

@@ -3,7 +3,6 @@
 #include "platform/ui/Component.h"
 
 #include <QApplication>
-
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,8 +34,7 @@ public:
     // Creates an instance owned by the application: `reference` names it before its creation handler
     // runs. When the handler raises, the instance is freed, `reference` is null again and the error
     // goes on to the caller.
-    template <class T>
-    T* CreateForm(T*& reference)
+    template <class T> T* CreateForm(T*& reference)
     {
         static_assert(std::is_base_of_v<TComponent, T>);
         auto instance = std::make_unique<T>();
@@ -55,8 +53,7 @@ public:
 
     // Frees an instance the application owns and sets the reference to null; a null reference is
     // skipped, so freeing twice does nothing.
-    template <class T>
-    void FreeAndNil(T*& reference)
+    template <class T> void FreeAndNil(T*& reference)
     {
         T* instance = reference;
         reference = nullptr;

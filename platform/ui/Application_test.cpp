@@ -1,12 +1,10 @@
-#include "platform/ui/Application.h"
-
 #include "platform/rtl/Exception.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "testing/UiApplication.h"
 
-#include <gtest/gtest.h>
-
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,7 +20,8 @@ public:
     ~TProbeForm() override { Events << QStringLiteral("destroyed"); }
     void AfterConstruction() override
     {
-        Events << (ProbeForm == this ? QStringLiteral("created, reference set") : QStringLiteral("created, no reference"));
+        Events << (ProbeForm == this ? QStringLiteral("created, reference set")
+                                     : QStringLiteral("created, no reference"));
         if (FailCreation)
             throw rtl::Exception(QStringLiteral("falla la creación"));
     }

@@ -4,7 +4,6 @@
 #include "platform/ui/QtDialogs.h"
 
 #include <QCoreApplication>
-
 #include <exception>
 
 namespace ui {
@@ -28,7 +27,8 @@ TDialogService* SetDialogs(TDialogService* service)
 
 void ShowException(const QString& message)
 {
-    Dialogs().MessageBox(message, QCoreApplication::applicationName(), TMessageKind::Error, TMessageButtons::Ok);
+    Dialogs().MessageBox(message, QCoreApplication::applicationName(), TMessageKind::Error,
+                         TMessageButtons::Ok);
 }
 
 void RunHandler(const std::function<void()>& handler)

@@ -3,7 +3,6 @@
 #include "platform/ui/Component.h"
 
 #include <QWidget>
-
 #include <cstdint>
 
 namespace ui {
