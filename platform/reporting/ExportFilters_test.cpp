@@ -69,6 +69,13 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Replaces the file's content; false when it cannot.
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 // Runs a Python script on the file with the system's Python (where the Debian packages are) and answers
 // what it printed; the test fails when Python fails.
 QString Python(const QString& script, const QString& path)
@@ -144,10 +151,7 @@ TEST_F(ExportFiltersTest, TextIsWindows1252WithAFormFeedBetweenPages)
 TEST_F(ExportFiltersTest, DotMatrixFramesCodePage850WithThePrintersCodes)
 {
     const QString ini = Folder.filePath(QStringLiteral("MatrizPun.ini"));
-    QFile file(ini);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Impresora]\nInicio=27,64\nSaltoPagina=12\nFin=27, 64\n");
-    file.close();
+    ASSERT_TRUE(WriteFile(ini, "[Impresora]\nInicio=27,64\nSaltoPagina=12\nFin=27, 64\n"));
     reporting::TDotMatrixExportFilter filter;
     filter.IniFileName = ini;
     EXPECT_TRUE(filter.NeedsFileName());
@@ -164,9 +168,7 @@ TEST_F(ExportFiltersTest, DotMatrixFramesCodePage850WithThePrintersCodes)
     const QByteArray plain = ReadAll(Export(filter, QStringLiteral("p.prn")));
     EXPECT_EQ(plain, bytes.mid(2, bytes.size() - 4));
 
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[Impresora]\nInicio=27,300\n");
-    file.close();
+    ASSERT_TRUE(WriteFile(ini, "[Impresora]\nInicio=27,300\n"));
     filter.IniFileName = ini;
     try {
         Export(filter, QStringLiteral("x.prn"));
@@ -185,20 +187,16 @@ TEST_F(ExportFiltersTest, DotMatrixHandsTheJobToTheQueueOfItsIniFile)
     // A stand-in for the system's lp that keeps its arguments and the job it is given.
     const QString bin = Folder.filePath(QStringLiteral("bin"));
     ASSERT_TRUE(QDir().mkpath(bin));
-    QFile lp(bin + QStringLiteral("/lp"));
-    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
-    lp.write(
-        QStringLiteral("#!/bin/sh\necho \"$@\" > '%1/args'\ncat > '%1/job'\n").arg(Folder.path()).toUtf8());
-    lp.close();
-    lp.setPermissions(lp.permissions() | QFile::ExeOwner);
+    const QString lp = bin + QStringLiteral("/lp");
+    ASSERT_TRUE(WriteFile(
+        lp,
+        QStringLiteral("#!/bin/sh\necho \"$@\" > '%1/args'\ncat > '%1/job'\n").arg(Folder.path()).toUtf8()));
+    QFile::setPermissions(lp, QFile::permissions(lp) | QFile::ExeOwner);
     testing_support::ScopedEnvironment environment;
     environment.Set("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
 
     const QString ini = Folder.filePath(QStringLiteral("MatrizPun.ini"));
-    QFile file(ini);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Impresora]\nCola=Epson LX; rm -rf\n");
-    file.close();
+    ASSERT_TRUE(WriteFile(ini, "[Impresora]\nCola=Epson LX; rm -rf\n"));
     reporting::TDotMatrixExportFilter filter;
     filter.IniFileName = ini;
     EXPECT_FALSE(filter.NeedsFileName());
@@ -208,9 +206,7 @@ TEST_F(ExportFiltersTest, DotMatrixHandsTheJobToTheQueueOfItsIniFile)
                     .contains("\xA5"
                               "and\xA3"));
 
-    lp.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    lp.write("#!/bin/sh\necho 'lp: The printer or class does not exist.' >&2\nexit 1\n");
-    lp.close();
+    ASSERT_TRUE(WriteFile(lp, "#!/bin/sh\necho 'lp: The printer or class does not exist.' >&2\nexit 1\n"));
     try {
         filter.Export(TwoPages(), QString(), {});
         ADD_FAILURE() << "a refused job was taken as printed";
@@ -340,10 +336,7 @@ TEST_F(ExportFiltersTest, AFailedExportLeavesNoPartialFile)
     for (const auto& [name, filter] : filters) {
         SCOPED_TRACE(name.toStdString());
         const QString path = Folder.filePath(name);
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("anterior");
-        old.close();
+        ASSERT_TRUE(WriteFile(path, "anterior"));
         EXPECT_THROW(filter->Export(TwoPages(), path,
                                     [](int, int) { throw rtl::Exception(QStringLiteral("Disco lleno")); }),
                      rtl::Exception);

@@ -77,6 +77,12 @@ TPageGrid ProjectToGrid(const TPreparedReport& report)
     return grid;
 }
 
+double ColumnWidthMm(const TPageGrid& grid, std::size_t column, double lastWidthMm)
+{
+    return column + 1 < grid.ColumnsMm.size() ? grid.ColumnsMm[column + 1] - grid.ColumnsMm[column]
+                                              : lastWidthMm;
+}
+
 QString SingleLine(const QString& text)
 {
     QString line = text;

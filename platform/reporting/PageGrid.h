@@ -39,6 +39,9 @@ inline constexpr double GridRowToleranceMm = 1.0;
 // ("\n"); blanks at its ends are dropped.
 TPageGrid ProjectToGrid(const TPreparedReport& report);
 
+// The width of a column: up to the next column's left edge; the last column has `lastWidthMm`.
+double ColumnWidthMm(const TPageGrid& grid, std::size_t column, double lastWidthMm);
+
 // The text on one line: its line breaks become blanks.
 QString SingleLine(const QString& text);
 

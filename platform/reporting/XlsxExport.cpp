@@ -15,7 +15,7 @@ namespace {
 constexpr double MmPerWidthUnit = 2.0;
 constexpr double NarrowestColumn = 4;
 // A last column has no next edge to measure to: it gets this width.
-constexpr double LastColumnWidth = 20;
+constexpr double LastColumnWidthMm = 40;
 
 QString Reason(lxw_error error)
 {
@@ -61,9 +61,7 @@ void TXlsxExportFilter::Export(const TPreparedReport& report, const QString& pat
     if (!sheet)
         check(LXW_ERROR_MEMORY_MALLOC_FAILED);
     for (std::size_t column = 0; sheet && column < grid.ColumnsMm.size(); ++column) {
-        const double widthMm = column + 1 < grid.ColumnsMm.size()
-                                   ? grid.ColumnsMm[column + 1] - grid.ColumnsMm[column]
-                                   : LastColumnWidth * MmPerWidthUnit;
+        const double widthMm = ColumnWidthMm(grid, column, LastColumnWidthMm);
         const auto index = static_cast<lxw_col_t>(column);
         check(worksheet_set_column(sheet, index, index, std::max(NarrowestColumn, widthMm / MmPerWidthUnit),
                                    nullptr));

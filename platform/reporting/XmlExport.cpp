@@ -49,9 +49,7 @@ void TXmlExportFilter::Export(const TPreparedReport& report, const QString& path
     xml.writeAttribute(SpreadsheetNamespace, QStringLiteral("Name"), QStringLiteral("Reporte"));
     xml.writeStartElement(SpreadsheetNamespace, QStringLiteral("Table"));
     for (std::size_t column = 0; column < grid.ColumnsMm.size(); ++column) {
-        const double widthMm = column + 1 < grid.ColumnsMm.size()
-                                   ? grid.ColumnsMm[column + 1] - grid.ColumnsMm[column]
-                                   : LastColumnWidthMm;
+        const double widthMm = ColumnWidthMm(grid, column, LastColumnWidthMm);
         xml.writeEmptyElement(SpreadsheetNamespace, QStringLiteral("Column"));
         xml.writeAttribute(SpreadsheetNamespace, QStringLiteral("Width"),
                            QString::number(widthMm * PointsPerMm, 'f', 1));
