@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <memory>
 #include <xlsxwriter.h>
 
 namespace reporting {
@@ -16,6 +17,11 @@ constexpr double MmPerWidthUnit = 2.0;
 constexpr double NarrowestColumn = 4;
 // A last column has no next edge to measure to: it gets this width.
 constexpr double LastColumnWidthMm = 40;
+
+// Frees a workbook that is given up without being written.
+struct WorkbookDeleter {
+    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
 
 QString Reason(lxw_error error)
 {
@@ -43,8 +49,8 @@ void TXlsxExportFilter::Export(const TPreparedReport& report, const QString& pat
     const QString scratchName = QStringLiteral("exportacion.xlsx");
     QByteArray tmpdir = QFile::encodeName(scratch.FilePath(QString()));
     lxw_workbook_options options{LXW_FALSE, tmpdir.data(), LXW_FALSE};
-    lxw_workbook* workbook =
-        workbook_new_opt(QFile::encodeName(scratch.FilePath(scratchName)).constData(), &options);
+    std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(
+        workbook_new_opt(QFile::encodeName(scratch.FilePath(scratchName)).constData(), &options));
     if (!workbook)
         fail(QStringLiteral("no se pudo crear el libro"));
 
@@ -56,8 +62,8 @@ void TXlsxExportFilter::Export(const TPreparedReport& report, const QString& pat
     QByteArray title = report.Title.toUtf8();
     lxw_doc_properties properties{};
     properties.title = title.data();
-    check(workbook_set_properties(workbook, &properties));
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Reporte");
+    check(workbook_set_properties(workbook.get(), &properties));
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), "Reporte");
     if (!sheet)
         check(LXW_ERROR_MEMORY_MALLOC_FAILED);
     for (std::size_t column = 0; sheet && column < grid.ColumnsMm.size(); ++column) {
@@ -80,7 +86,7 @@ void TXlsxExportFilter::Export(const TPreparedReport& report, const QString& pat
             progress(page + 1, total);
     }
     // Closing writes the file and frees the workbook, also after an error.
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = workbook_close(workbook.release());
     check(closed);
     if (error != LXW_NO_ERROR)
         fail(Reason(error));
