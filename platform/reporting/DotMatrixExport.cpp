@@ -44,7 +44,8 @@ void SendToQueue(const QString& queue, const QByteArray& bytes)
                                  .arg(queue, reason));
     };
     if (!spooler.waitForStarted())
-        fail(spooler.errorString());
+        fail(
+            QStringLiteral("no se pudo iniciar el programa de impresión lp (%1)").arg(spooler.errorString()));
     spooler.write(bytes);
     spooler.closeWriteChannel();
     if (!spooler.waitForFinished(QueueTimeoutMs)) {

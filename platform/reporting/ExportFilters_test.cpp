@@ -215,6 +215,18 @@ TEST_F(ExportFiltersTest, DotMatrixHandsTheJobToTheQueueOfItsIniFile)
                   QStringLiteral("No se pudo enviar el reporte a la cola de impresión \"Epson LX; "
                                  "rm -rf\": lp: The printer or class does not exist."));
     }
+
+    // A system without the spooler.
+    environment.Set("PATH", QFile::encodeName(Folder.filePath(QStringLiteral("vacia"))));
+    try {
+        filter.Export(TwoPages(), QString(), {});
+        ADD_FAILURE() << "printed without a spooler";
+    } catch (const rtl::Exception& error) {
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral(
+            "No se pudo enviar el reporte a la cola de impresión \"Epson LX; rm -rf\": no se pudo "
+            "iniciar el programa de impresión lp (")))
+            << error.Message().toStdString();
+    }
 }
 
 TEST_F(ExportFiltersTest, DbfHoldsARecordPerRowInWindows1252)
