@@ -1,26 +1,35 @@
 #include "module/DFrReportes.h"
 
+#include "platform/rtl/Folders.h"
+
 TDtmFrReportes* DtmFrReportes = nullptr;
+
+QString MatrizPunIniFile()
+{
+    return rtl::JoinPath(rtl::VorlixRoot(), QStringLiteral("Version/MatrizPun.ini"));
+}
 
 TDtmFrReportes::TDtmFrReportes() : ui::TDataModule(QStringLiteral("DtmFrReportes"))
 {
-    FFilters = {
-        {QStringLiteral("frxExportBMP"), QStringLiteral("BMP"), {}},
-        {QStringLiteral("frxExportJPEG"), QStringLiteral("JPEG"), {}},
-        {QStringLiteral("frxExportTIFF"), QStringLiteral("TIFF"), {}},
-        {QStringLiteral("frxExportGIF"), QStringLiteral("GIF"), {}},
-        {QStringLiteral("frxExportDBF"), QStringLiteral("DBF"), {}},
-        {QStringLiteral("frxExportHTML"),
-         QStringLiteral("HTML"),
-         {QStringLiteral("FixedWidth=True"), QStringLiteral("PicturesFormat=PNG")}},
-        {QStringLiteral("frxExportXLS"), QStringLiteral("XLS"), {}},
-        {QStringLiteral("frxExportXML"),
-         QStringLiteral("XML"),
-         {QStringLiteral("Creator=FastReport"), QStringLiteral("Split=False")}},
-        {QStringLiteral("frxExportCSV"),
-         QStringLiteral("CSV"),
-         {QStringLiteral("Separator=;"), QStringLiteral("UTF8=False")}},
-        {QStringLiteral("frxMatrizPun"), QStringLiteral("DotMatrix"), {QStringLiteral("UseIniFile=True")}},
-        {QStringLiteral("frxSimpleTextExport"), QStringLiteral("Text"), {}},
-    };
+    frxExportXML.Options.Creator = QStringLiteral("Vorlix");
+    frxExportCSV.Options.Separator = QStringLiteral(";");
+    frxExportCSV.Options.Utf8 = false;
+    frxMatrizPun.IniFileName = MatrizPunIniFile();
+    for (reporting::TExportFilter* filter : Filters()) {
+        filter->Settings.ShowProgress = true;
+        filter->Settings.OverwritePrompt = false;
+        reporting::ExportFilters().Add(*filter);
+    }
+}
+
+TDtmFrReportes::~TDtmFrReportes()
+{
+    for (reporting::TExportFilter* filter : Filters())
+        reporting::ExportFilters().Remove(*filter);
+}
+
+std::vector<reporting::TExportFilter*> TDtmFrReportes::Filters()
+{
+    return {&frxExportBMP, &frxExportJPEG, &frxExportTIFF, &frxExportGIF, &frxExportDBF,       &frxExportHTML,
+            &frxExportXLS, &frxExportXML,  &frxExportCSV,  &frxMatrizPun, &frxSimpleTextExport};
 }

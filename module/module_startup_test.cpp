@@ -5,15 +5,20 @@
 #include "module/URNmLiMe.h"
 #include "module/module_startup.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
+#include "platform/reporting/PreviewWindow.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Folders.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "testing/DemoServer.h"
 #include "testing/QtPrinters.h"
 #include "testing/UiApplication.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QStringList>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +161,47 @@ TEST_F(ModuleLoadTest, CreatesTheFiveInstancesAndAnswersTheFormsHandle)
     UnloadModule();
     ResizeForm(10, 10);
     ResizeHeight(10);
+}
+
+TEST_F(ModuleLoadTest, ThePreviewOffersTheModulesFiltersWhileItIsLoaded)
+{
+    const auto menu = [] {
+        reporting::TPreviewWindow preview(reporting::TPreparedReport{});
+        QStringList names;
+        for (const QAction* action :
+             preview.findChild<QToolButton*>(QStringLiteral("btnExport"))->menu()->actions())
+            names << action->text();
+        return names;
+    };
+    const QStringList builtIn{QStringLiteral("PDF"), QStringLiteral("BMP"), QStringLiteral("JPEG"),
+                              QStringLiteral("PNG")};
+    EXPECT_EQ(menu(), builtIn);
+
+    LoadModule(Arguments());
+    ASSERT_NE(DtmFrReportes, nullptr);
+    EXPECT_EQ(
+        menu(),
+        (builtIn + QStringList{QStringLiteral("TIFF"), QStringLiteral("GIF"), QStringLiteral("DBF"),
+                               QStringLiteral("HTML"), QStringLiteral("XLSX"), QStringLiteral("XML"),
+                               QStringLiteral("CSV"), QStringLiteral("Matricial"), QStringLiteral("Texto")}));
+    // The module's own filters, as it configured them.
+    EXPECT_EQ(reporting::ExportFilters().Find(QStringLiteral("BMP")), &DtmFrReportes->frxExportBMP);
+    for (const reporting::TExportFilter* filter : DtmFrReportes->Filters()) {
+        SCOPED_TRACE(filter->Name().toStdString());
+        EXPECT_EQ(reporting::ExportFilters().Find(filter->Name()), filter);
+        EXPECT_TRUE(filter->Settings.ShowProgress);
+        EXPECT_FALSE(filter->Settings.OverwritePrompt);
+    }
+    EXPECT_EQ(DtmFrReportes->frxExportCSV.Options.Separator, QStringLiteral(";"));
+    EXPECT_FALSE(DtmFrReportes->frxExportCSV.Options.Utf8);
+    EXPECT_EQ(DtmFrReportes->frxExportXML.Options.Creator, QStringLiteral("Vorlix"));
+    EXPECT_EQ(DtmFrReportes->frxMatrizPun.IniFileName,
+              rtl::VorlixRoot() + QStringLiteral("Version/MatrizPun.ini"));
+
+    // The unload takes them back: the built-in filters are offered again.
+    UnloadModule();
+    EXPECT_EQ(menu(), builtIn);
+    EXPECT_NE(reporting::ExportFilters().Find(QStringLiteral("BMP")), nullptr);
 }
 
 TEST_F(ModuleLoadTest, ABlankProcessLineCreatesNoParameterList)

@@ -7,9 +7,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   libqpdf-dev libsqlite3-dev
+  libgif-dev libshp-dev libxlsxwriter-dev qt6-image-formats-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2
-  poppler-utils qpdf xvfb xauth
+  poppler-utils qpdf xvfb xauth python3-dbfread
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "platform/reporting/ImageExport.h"
 
 #include "platform/reporting/ExportFilter.h"
+#include "platform/reporting/GifEncoder.h"
 #include "platform/reporting/PageRenderer.h"
 #include "platform/rtl/Exception.h"
 
@@ -22,12 +23,28 @@ QByteArray WriterFormat(TImageFormat format)
         return QByteArrayLiteral("jpeg");
     case TImageFormat::Png:
         return QByteArrayLiteral("png");
+    case TImageFormat::Tiff:
+        return QByteArrayLiteral("tiff");
+    case TImageFormat::Gif:
+        break;
     }
     return QByteArrayLiteral("png");
 }
 
+// Qt writes TIFF only through its image-format plugins, which may be missing from an installation.
+void RequireWriter(TImageFormat format)
+{
+    if (format == TImageFormat::Gif || QImageWriter::supportedImageFormats().contains(WriterFormat(format)))
+        return;
+    throw rtl::Exception(QStringLiteral("No se puede exportar a %1: falta el complemento de imágenes de Qt "
+                                        "para ese formato (paquete qt6-image-formats-plugins)")
+                             .arg(QString::fromLatin1(WriterFormat(format)).toUpper()));
+}
+
 QByteArray Encode(const QImage& image, const TImageExportOptions& options, const QString& path)
 {
+    if (options.Format == TImageFormat::Gif)
+        return EncodeGif(image, path);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, WriterFormat(options.Format));
@@ -50,6 +67,10 @@ QString ImageExtension(TImageFormat format)
         return QStringLiteral("jpg");
     case TImageFormat::Png:
         return QStringLiteral("png");
+    case TImageFormat::Tiff:
+        return QStringLiteral("tif");
+    case TImageFormat::Gif:
+        return QStringLiteral("gif");
     }
     return QStringLiteral("png");
 }
@@ -78,17 +99,25 @@ QString ImageFileName(const QString& basePath, int pageNumber, TImageFormat form
         base.chop(dotted.size());
     else if (format == TImageFormat::Jpeg && base.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive))
         base.chop(5);
+    else if (format == TImageFormat::Tiff && base.endsWith(QStringLiteral(".tiff"), Qt::CaseInsensitive))
+        base.chop(5);
     return QStringLiteral("%1_%2.%3").arg(base).arg(pageNumber).arg(extension);
 }
 
 QStringList ExportImages(const TPreparedReport& report, const TImageExportOptions& options,
-                         const QString& basePath)
+                         const QString& basePath, const std::function<void(int done, int total)>& progress)
 {
+    RequireWriter(options.Format);
     QStringList files;
-    for (std::size_t i = 0; i < report.Pages.size(); ++i) {
-        const QString path = ImageFileName(basePath, static_cast<int>(i) + 1, options.Format);
-        WriteWholeFile(path, Encode(RenderPageImage(report.Pages[i], options.Dpi), options, path));
+    const int total = static_cast<int>(report.Pages.size());
+    for (int page = 1; page <= total; ++page) {
+        const QString path = ImageFileName(basePath, page, options.Format);
+        WriteWholeFile(path,
+                       Encode(RenderPageImage(report.Pages[static_cast<std::size_t>(page - 1)], options.Dpi),
+                              options, path));
         files.append(path);
+        if (progress)
+            progress(page, total);
     }
     return files;
 }

@@ -1,16 +1,18 @@
 #pragma once
 
-// Every page of a prepared report as an image file (BMP, JPEG or PNG) at a chosen resolution.
+// Every page of a prepared report as an image file (BMP, JPEG, PNG, TIFF or GIF) at a chosen resolution.
 
 #include "platform/reporting/PreparedReport.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace reporting {
 
-enum class TImageFormat { Bmp, Jpeg, Png };
+// TIFF needs Qt's image-format plugins; GIF is written with giflib.
+enum class TImageFormat { Bmp, Jpeg, Png, Tiff, Gif };
 
 struct TImageExportOptions {
     TImageFormat Format = TImageFormat::Png;
@@ -30,9 +32,12 @@ QImage RenderPageImage(const TPreparedPage& page, int dpi);
 // base that already ends with that extension loses it first ("Recibo.png" gives "Recibo_1.png").
 QString ImageFileName(const QString& basePath, int pageNumber, TImageFormat format);
 
-// Writes one file per page, each whole or not at all, and answers their names in page order. Raises
-// rtl::Exception when a file cannot be written; the pages already written stay.
+// Writes one file per page, each whole or not at all, and answers their names in page order; `progress`
+// (when set) is told after each page. Raises rtl::Exception when the format cannot be written here (a
+// missing image plugin) before any file is written, and when a file cannot be written; the pages already
+// written then stay.
 QStringList ExportImages(const TPreparedReport& report, const TImageExportOptions& options,
-                         const QString& basePath);
+                         const QString& basePath,
+                         const std::function<void(int done, int total)>& progress = {});
 
 } // namespace reporting

@@ -63,6 +63,9 @@ TEST_F(ImageExportTest, FileNamesCarryThePageNumberAndTheFormatsExtension)
         {QStringLiteral("Recibo.jpeg"), 1, TImageFormat::Jpeg, QStringLiteral("Recibo_1.jpg")},
         {QStringLiteral("Recibo.jpg"), 12, TImageFormat::Jpeg, QStringLiteral("Recibo_12.jpg")},
         {QStringLiteral("Recibo.pdf"), 3, TImageFormat::Bmp, QStringLiteral("Recibo.pdf_3.bmp")},
+        {QStringLiteral("Recibo.tiff"), 1, TImageFormat::Tiff, QStringLiteral("Recibo_1.tif")},
+        {QStringLiteral("Recibo.TIF"), 2, TImageFormat::Tiff, QStringLiteral("Recibo_2.tif")},
+        {QStringLiteral("Recibo.gif"), 3, TImageFormat::Gif, QStringLiteral("Recibo_3.gif")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Expected.toStdString());

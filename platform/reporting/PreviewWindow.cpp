@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -216,10 +217,28 @@ void TPreviewWindow::Export(const QString& filterName)
     const TExportFilter* filter = FFilters.Find(filterName);
     if (!filter)
         throw rtl::Exception(QStringLiteral("No existe el filtro de exportación \"%1\".").arg(filterName));
-    const QString path = ui::Dialogs().SaveFileName(QStringLiteral("Exportar a %1").arg(filter->Name()),
-                                                    filter->FileFilter(), FReport.Title);
-    if (!path.isEmpty())
-        filter->Export(FReport, path);
+    QString path;
+    if (filter->NeedsFileName()) {
+        path =
+            ui::Dialogs().SaveFileName(QStringLiteral("Exportar a %1").arg(filter->Name()),
+                                       filter->FileFilter(), FReport.Title, filter->Settings.OverwritePrompt);
+        if (path.isEmpty())
+            return;
+    }
+    if (!filter->Settings.ShowProgress) {
+        filter->Export(FReport, path, {});
+        return;
+    }
+    // The window appears only when the export takes long; it has nothing to cancel.
+    QProgressDialog progress(QStringLiteral("Exportando a %1...").arg(filter->Name()), QString(), 0,
+                             std::max(1, PageCount()), this);
+    progress.setObjectName(QStringLiteral("dlgProgresoExportacion"));
+    progress.setWindowTitle(QStringLiteral("Exportar"));
+    progress.setWindowModality(Qt::WindowModal);
+    filter->Export(FReport, path, [&progress](int done, int total) {
+        progress.setMaximum(std::max(1, total));
+        progress.setValue(done);
+    });
 }
 
 void TPreviewWindow::resizeEvent(QResizeEvent* event)

@@ -52,8 +52,10 @@ public:
 
     // Asks for a printer with the print dialog and, when it is accepted, prints the pages it chose.
     void Print();
-    // Asks for a file name through the dialog service and exports with the filter of that name; a
-    // cancelled dialog exports nothing. Raises rtl::Exception for an unknown filter or a failed export.
+    // Asks for a file name through the dialog service (unless the filter needs none) and exports with the
+    // filter of that name, as its settings ask: asking before a file is replaced, showing the progress of a
+    // long export (dlgProgresoExportacion). A cancelled dialog exports nothing. Raises rtl::Exception for an
+    // unknown filter or a failed export.
     void Export(const QString& filterName);
 
     // Runs the print dialog and answers its result; empty runs it modally (exec). Tests answer it.

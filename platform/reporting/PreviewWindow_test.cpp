@@ -11,10 +11,12 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -46,12 +48,21 @@ public:
     explicit TRecordingFilter(QString name) : FName(std::move(name)) {}
     QString Name() const override { return FName; }
     QString FileFilter() const override { return QStringLiteral("Hoja (*.xls)"); }
-    void Export(const reporting::TPreparedReport& report, const QString& path) const override
+    bool NeedsFileName() const override { return AsksFileName; }
+    void Export(const reporting::TPreparedReport& report, const QString& path,
+                const reporting::TExportProgress& progress) const override
     {
         Exported.push_back({path, static_cast<int>(report.Pages.size())});
+        if (progress)
+            progress(1, static_cast<int>(report.Pages.size()));
+        if (WhileExporting)
+            WhileExporting(static_cast<bool>(progress));
     }
 
+    bool AsksFileName = true;
     mutable std::vector<std::pair<QString, int>> Exported;
+    // Called inside Export, told whether the preview asked for progress.
+    std::function<void(bool toldProgress)> WhileExporting;
 
 private:
     QString FName;
@@ -237,6 +248,55 @@ TEST_F(PreviewWindowTest, OffersTheFiltersOfItsRegistry)
     window.findChild<QAction*>(QStringLiteral("actExportpdf"))->trigger();
     ASSERT_EQ(recording->Exported.size(), 1u);
     EXPECT_EQ(recording->Exported.front(), std::make_pair(path, 3));
+}
+
+TEST_F(PreviewWindowTest, LentFiltersTakeThePlaceOfOwnedOnesUntilTheyAreRemoved)
+{
+    reporting::TExportFilterRegistry registry;
+    registry.Register(std::make_unique<reporting::TPdfExportFilter>());
+    registry.Register(std::make_unique<TRecordingFilter>(QStringLiteral("XLS")));
+    const reporting::TExportFilter* ownedXls = registry.Find(QStringLiteral("XLS"));
+    TRecordingFilter lentXls(QStringLiteral("xls"));
+    TRecordingFilter csv(QStringLiteral("CSV"));
+    registry.Add(lentXls);
+    registry.Add(csv);
+    registry.Add(csv);
+    EXPECT_EQ(registry.Filters(), (std::vector<const reporting::TExportFilter*>{
+                                      registry.Find(QStringLiteral("PDF")), &lentXls, &csv}));
+    EXPECT_EQ(registry.Find(QStringLiteral("Xls")), &lentXls);
+
+    registry.Remove(lentXls);
+    registry.Remove(lentXls);
+    EXPECT_EQ(registry.Find(QStringLiteral("XLS")), ownedXls) << "the owned filter comes back";
+    registry.Remove(csv);
+    EXPECT_EQ(registry.Filters().size(), 2u);
+    EXPECT_EQ(registry.Find(QStringLiteral("CSV")), nullptr);
+}
+
+TEST_F(PreviewWindowTest, RunsAFilterAsItsSettingsAsk)
+{
+    reporting::TExportFilterRegistry registry;
+    TRecordingFilter queue(QStringLiteral("Matricial"));
+    queue.AsksFileName = false;
+    queue.Settings.ShowProgress = true;
+    registry.Add(queue);
+    TPreviewWindow window(ThreePages(), registry);
+    bool progressShown = false;
+    queue.WhileExporting = [&](bool toldProgress) {
+        const auto* dialog = window.findChild<QProgressDialog*>(QStringLiteral("dlgProgresoExportacion"));
+        progressShown = toldProgress && dialog && dialog->maximum() == 3 && dialog->value() == 1;
+    };
+    // No file dialog for a filter that needs no file name.
+    window.Export(QStringLiteral("Matricial"));
+    ASSERT_EQ(queue.Exported.size(), 1u);
+    EXPECT_TRUE(queue.Exported.front().first.isEmpty());
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(Script.Shown().empty());
+    EXPECT_EQ(window.findChild<QProgressDialog*>(), nullptr) << "the progress window goes with the export";
+
+    queue.Settings.ShowProgress = false;
+    window.Export(QStringLiteral("Matricial"));
+    EXPECT_FALSE(progressShown);
 }
 
 TEST_F(PreviewWindowTest, AReportWithoutPagesShowsNothing)

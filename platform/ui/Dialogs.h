@@ -26,8 +26,10 @@ public:
     virtual QString SelectDirectory(const QString& caption, const QString& startFolder) = 0;
     // The chosen file, or empty when the user cancelled. The filter is Qt's ("Texto (*.txt)").
     virtual QString OpenFileName(const QString& title, const QString& filter) = 0;
-    // The file to write, or empty when the user cancelled; `suggested` is the name offered first.
-    virtual QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) = 0;
+    // The file to write, or empty when the user cancelled; `suggested` is the name offered first. The
+    // dialog asks before an existing file is chosen only when `confirmOverwrite` is set.
+    virtual QString SaveFileName(const QString& title, const QString& filter, const QString& suggested,
+                                 bool confirmOverwrite) = 0;
     // A line of text asked with a prompt: the text the user accepted, or `value` (the text offered) when
     // the user cancelled.
     virtual QString InputBox(const QString& caption, const QString& prompt, const QString& value) = 0;

@@ -76,9 +76,12 @@ public:
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QString(), filter);
     }
 
-    QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) override
+    QString SaveFileName(const QString& title, const QString& filter, const QString& suggested,
+                         bool confirmOverwrite) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter);
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggested, filter, nullptr,
+                                            confirmOverwrite ? QFileDialog::Options()
+                                                             : QFileDialog::DontConfirmOverwrite);
     }
 
     QString InputBox(const QString& caption, const QString& prompt, const QString& value) override

@@ -64,7 +64,7 @@ QString TScriptedDialogs::OpenFileName(const QString& title, const QString&)
     return NextPath(title);
 }
 
-QString TScriptedDialogs::SaveFileName(const QString& title, const QString&, const QString&)
+QString TScriptedDialogs::SaveFileName(const QString& title, const QString&, const QString&, bool)
 {
     return NextPath(title);
 }

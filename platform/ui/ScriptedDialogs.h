@@ -42,7 +42,8 @@ public:
                             TMessageButtons buttons) override;
     QString SelectDirectory(const QString& caption, const QString& startFolder) override;
     QString OpenFileName(const QString& title, const QString& filter) override;
-    QString SaveFileName(const QString& title, const QString& filter, const QString& suggested) override;
+    QString SaveFileName(const QString& title, const QString& filter, const QString& suggested,
+                         bool confirmOverwrite) override;
     QString InputBox(const QString& caption, const QString& prompt, const QString& value) override;
     void RunModal(TModalForm& form) override;
 
