@@ -18,6 +18,7 @@
 
 class SClientDataSet;
 class SDCOMConnection;
+class TVorlixDBgrid;
 class SDatabase;
 class SQuery;
 
@@ -170,6 +171,12 @@ public:
     // variants; [Null, Null] when the ranges do not meet or a bound cannot be compared.
     static TArrayVar IntersecRangNum(const rtl::Variant& pVrRango1Izq, const rtl::Variant& pVrRango1Der,
                                      const rtl::Variant& pVrRango2Izq, const rtl::Variant& pVrRango2Der);
+    // A further instance of a data module is named like the first with "_" and a number: for a dataset
+    // whose owner's name holds "_", the dataset of the same name in the application's component of that
+    // name (null when there is none); any other dataset is itself.
+    static data::TDataSet* BuscarDataset(data::TDataSet* pDataset);
+    // The first column of the grid whose field name is NomCampo exactly; -1 when no column shows it.
+    static int NumeroColumna(const TVorlixDBgrid& Grilla, const QString& NomCampo);
 
     // ---- Run error list and remote clean-up ------------------------------------------------------------
     //

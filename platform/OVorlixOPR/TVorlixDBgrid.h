@@ -39,6 +39,9 @@ public:
     QString CellText(int row, int column) const;
     // The caption of a column.
     QString ColumnTitle(int column) const;
+    int ColumnCount() const { return static_cast<int>(FColumns.size()); }
+    // The field a column shows; null while the dataset is closed or for a column that does not exist.
+    data::TField* ColumnField(int column) const;
 
     // Reads the records again. The grid does it by itself whenever the dataset tells of a change other
     // than a move: new records, values, labels, filter or index order. A change it cannot see (a new
@@ -100,7 +103,6 @@ private:
     void FollowCursor();
     void CurrentRowChanged(const QModelIndex& current);
 
-    data::TField* ColumnField(int column) const;
     bool ColumnIn(const std::set<QString>& fieldNames, int column) const;
     QStringList ColumnPickList(int column) const;
     bool CellEditable(int column) const;

@@ -13,6 +13,7 @@
 
 namespace data {
 
+class TDataSetOwner;
 class TDataSource;
 class TFilterExpression;
 
@@ -48,6 +49,9 @@ public:
 
     const QString& Name() const { return FName; }
     void SetName(const QString& name) { FName = name; }
+    // Borrowed; null for a dataset that nothing owns.
+    TDataSetOwner* Owner() const { return FOwner; }
+    void SetOwner(TDataSetOwner* owner) { FOwner = owner; }
 
     // Persistent fields, declared while the dataset is closed. A data field takes the result column of its
     // name; calculated and lookup fields are filled when a record becomes current.
@@ -194,6 +198,7 @@ private:
     void Detach(TDataSource* source);
 
     QString FName;
+    TDataSetOwner* FOwner = nullptr;
     TDataSetState FState = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> FFields;
     std::unordered_map<QString, TField*> FFieldsByName; // upper-case name

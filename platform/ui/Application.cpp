@@ -56,6 +56,14 @@ void TApplication::Free(TComponent* component)
     FComponents.erase(found);
 }
 
+TComponent* TApplication::FindComponent(const QString& name) const
+{
+    const auto found = std::find_if(FComponents.begin(), FComponents.end(), [&name](const auto& owned) {
+        return owned->ComponentName().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return found == FComponents.end() ? nullptr : found->get();
+}
+
 std::int32_t TApplication::HandleOf(QWidget* window)
 {
     for (const auto& [handle, known] : FWindows) {

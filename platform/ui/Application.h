@@ -62,6 +62,8 @@ public:
     }
 
     std::size_t ComponentCount() const { return FComponents.size(); }
+    // The instance of that name (names in any case); null when the application owns none.
+    TComponent* FindComponent(const QString& name) const;
 
     // Window handles: the 32-bit integers a module hands to its host for a window of the process. A
     // handle stays valid until its window is destroyed.
