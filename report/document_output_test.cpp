@@ -206,12 +206,29 @@ TEST_F(PdfLoopTest, OutputModesSendTheLayoutWhereTheyName)
     QPrinter impresora;
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(impreso);
-    Engine().Impresora = &impresora;
+    FPantalla.Impresora = &impresora;
     EXPECT_TRUE(Engine().EmitirReporte(FReporte, 0, Prefijo, true));
     const QString todos = testing_support::PdfText(impreso, QString());
     EXPECT_EQ(todos.count(QStringLiteral("EMPLEADO ")), Catalogue().QryEmpleado.RecordCount())
         << "printing prepares the whole run";
-    Engine().Impresora = nullptr;
+    FPantalla.Impresora = nullptr;
+}
+
+TEST_F(PdfLoopTest, ARunWithoutADisplayWritesPdfFilesAndRefusesThePreviewAndThePrinter)
+{
+    Engine().Salida = nullptr;
+    const QString sinPantalla = QStringLiteral("Esta corrida solo puede generar archivos PDF.");
+    EXPECT_TRUE(Engine().EmitirReporte(FReporte, 1, Prefijo, true));
+    EXPECT_EQ(Errores(), QStringList{sinPantalla}) << "the preview's failure is only recorded";
+    try {
+        Engine().EmitirReporte(FReporte, 0, Prefijo, true);
+        ADD_FAILURE() << "printing without a printer";
+    } catch (const rtl::Exception& error) {
+        EXPECT_EQ(error.Message(), sinPantalla);
+    }
+    Engine().gBoGeneraPDF = true;
+    EXPECT_TRUE(Engine().EmitirReporte(FReporte, 2, Prefijo, true));
+    EXPECT_EQ(TodosLosArchivos().size(), FEmpleados.size());
 }
 
 TEST_F(PdfLoopTest, ThePreviewShowsTheRunAndAFailureIsOnlyRecorded)
