@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Form.h"
+#include "platform/ui/DataModule.h"
 
 #include <QString>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "platform/reporting/Report.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
-#include "platform/ui/Form.h"
+#include "platform/ui/DataModule.h"
 #include "report/settlement_record.h"
 
 #include <QString>
