@@ -15,6 +15,7 @@
 #include "platform/OVorlixOPR/TVsCmbCodigo.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/Application.h"
+#include "process/session_context.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/DNmReporte.h"
 #include "testing/DemoServer.h"
@@ -48,7 +49,8 @@ TMedida Medir(int empleados)
     app.CreateForm(DtmNmFespo);
     app.CreateForm(forma);
     TDtmNmFespo& catalogo = *DtmNmFespo;
-    catalogo.Connect(*forma);
+    const TzrContextoSesion contexto(*forma);
+    catalogo.Connect(forma->DCOMCnction, contexto);
     forma->cmbEmpresa->SelectCodigo(QString::number(Company));
     forma->cmbEmpresaChange();
     catalogo.QryNmBasesPrimasP = &catalogo.QryNmBasesPrimas;

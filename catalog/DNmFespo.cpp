@@ -2,14 +2,12 @@
 
 #include "catalog/query_definitions.h"
 #include "catalog/query_setup.h"
-#include "platform/OVGnProceOP/TFrmFormaProcesos.h"
-#include "platform/OVGnProceOP/Ugnproce.h"
-#include "platform/OVorlixOPR/TVsCmbCodigo.h"
+#include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/NumberFormat.h"
-#include "platform/ui/Application.h"
+#include "process/run_context.h"
 
 #include <functional>
 #include <utility>
@@ -72,6 +70,7 @@ TDtmNmFespo::TDtmNmFespo()
     : ui::TDataModule(QStringLiteral("DtmNmFespo")), QryLocal(QStringLiteral("QryLocal")),
       cdsRevisiones(QStringLiteral("cdsRevisiones")), cdsWord(QStringLiteral("cdsWord"))
 {
+    FScratch.SetProviderName(QStringLiteral("DtsPTemporal"));
     // The lookup fields look into other datasets of the catalogue.
     for (const catalog::TQueryDefinition& definition : catalog::QueryDefinitions())
         for (const catalog::TFieldSpec& field : definition.Fields)
@@ -137,13 +136,13 @@ void TDtmNmFespo::DataModuleDestroy()
     QryLocal.Close();
 }
 
-void TDtmNmFespo::Connect(TFrmFormaProcesos& form)
+void TDtmNmFespo::Connect(SDCOMConnection& connection, const TzrContextoCorrida& context)
 {
-    FForm = &form;
-    FRecordCount = form.LblRegistros;
+    FContext = &context;
     for (const std::unique_ptr<SClientDataSet>& query : FQueries)
-        query->SetRemoteServer(&form.DCOMCnction);
-    QryLocal.SetRemoteServer(&form.DCOMCnction);
+        query->SetRemoteServer(&connection);
+    QryLocal.SetRemoteServer(&connection);
+    FScratch.SetRemoteServer(&connection);
 }
 
 SClientDataSet& TDtmNmFespo::Query(const QString& name) const
@@ -163,31 +162,21 @@ data::TClientDataSet& TDtmNmFespo::Dataset(const QString& name)
     return Query(name);
 }
 
-TFrmFormaProcesos& TDtmNmFespo::ConnectedForm() const
+const TzrContextoCorrida& TDtmNmFespo::Context() const
 {
-    if (!FForm)
-        throw rtl::Exception(
-            QStringLiteral("El catálogo de consultas aún no está conectado al formulario de parámetros"));
-    return *FForm;
+    if (!FContext)
+        throw rtl::Exception(QStringLiteral("El catálogo de consultas aún no está conectado al servidor"));
+    return *FContext;
 }
 
-int TDtmNmFespo::SelectedCompany() const
+std::int32_t TDtmNmFespo::Company() const
 {
-    const TVsCmbCodigo& companies = *ConnectedForm().cmbEmpresa;
-    return companies.ItemIndex() < 0 ? -1 : rtl::StrToInt(companies.Codigo());
+    return Context().Empresa();
 }
 
 std::int32_t TDtmNmFespo::CompanyCountry() const
 {
-    const SClientDataSet& companies = ConnectedForm().CdsGnEmpre;
-    if (!companies.Active() || companies.IsEmpty())
-        return 0;
-    return companies.FieldByName(QStringLiteral("PAI_EMPR")).AsInteger();
-}
-
-std::int32_t TDtmNmFespo::Company()
-{
-    return ui::TApplication::Instance().Tag();
+    return Context().PaisEmpresa();
 }
 
 void TDtmNmFespo::OpenText(data::TClientDataSet& dataSet, const QString& sql,
@@ -199,9 +188,9 @@ void TDtmNmFespo::OpenText(data::TClientDataSet& dataSet, const QString& sql,
     dataSet.Open();
 }
 
-std::vector<catalog::TConditionTable> TDtmNmFespo::EmployeeTables() const
+std::vector<catalog::TConditionTable> TDtmNmFespo::EmployeeTables()
 {
-    SClientDataSet& scratch = ConnectedForm().CdsTemporal;
+    SClientDataSet& scratch = FScratch;
     std::vector<catalog::TConditionTable> tables;
     for (const auto& [letter, table] : EmployeeQueryTables) {
         OpenText(scratch, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QString::fromUtf16(table)), {});
@@ -214,13 +203,12 @@ std::vector<catalog::TConditionTable> TDtmNmFespo::EmployeeTables() const
     return tables;
 }
 
-void TDtmNmFespo::pAbrirQuery()
+void TDtmNmFespo::pAbrirQuery(int pInEmpresa)
 {
-    const int company = SelectedCompany();
+    const int company = pInEmpresa;
     // The host's selection is applied at the first company change of a load only.
-    const bool hostSelection = gBoSeleccionHost;
-    gBoSeleccionHost = false;
-    if (hostSelection && company >= 0 && OpenHostSelection(company))
+    const QString hostSelection = std::exchange(gStSeleccionHost, QString());
+    if (!hostSelection.isEmpty() && company >= 0 && OpenHostSelection(hostSelection, company))
         return;
     QString sql = QryEmpleado.CommandText();
     // Empty until the user searches with the selection button, which adds its own conditions.
@@ -237,11 +225,8 @@ void TDtmNmFespo::pAbrirQuery()
 // is the host's condition followed by the parenthesis that closes the group opened for it here. It is
 // written back from its parse with its values as parameters, so nothing of the host's text but known
 // columns and operators reaches the SQL text; a text that does not parse is dropped.
-bool TDtmNmFespo::OpenHostSelection(int company)
+bool TDtmNmFespo::OpenHostSelection(QString selection, int company)
 {
-    if (!gSlParams || gSlParams->Count() == 0)
-        return false;
-    QString selection = gSlParams->Strings(0);
     if (selection.contains(QStringLiteral("SQL")))
         selection.remove(0, 3);
     catalog::TParsedCondition condition;

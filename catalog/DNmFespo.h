@@ -6,10 +6,8 @@
 #include "platform/data/DataSource.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
-#include "platform/ui/Form.h"
+#include "platform/ui/DataModule.h"
 
-#include <QLabel>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -17,7 +15,8 @@
 #include <memory>
 #include <vector>
 
-class TFrmFormaProcesos;
+class SDCOMConnection;
+class TzrContextoCorrida;
 
 namespace data {
 class TDataSet;
@@ -47,11 +46,11 @@ public:
     void DtmNmFespoCreate();
     void DataModuleDestroy();
 
-    // Names the parameter form: every remote dataset is served through its connection `DCOMCnction`, and
-    // the company combo, the company rows and the scratch dataset are the form's. The form is borrowed and
-    // outlives every use of the catalogue's datasets.
-    void Connect(TFrmFormaProcesos& form);
-    TFrmFormaProcesos* Form() const { return FForm; }
+    // Every remote dataset is served through the connection; the company, its country, the user and
+    // the driver are the context's. Both are borrowed and outlive every use of the catalogue's datasets.
+    void Connect(SDCOMConnection& connection, const TzrContextoCorrida& context);
+    // Told the employee list's record count whenever its data change; the form shows it.
+    std::function<void(int)> OnRecordCount;
 
     // Any dataset of the catalogue by name, case ignored; raises rtl::Exception for an unknown name.
     data::TClientDataSet& Dataset(const QString& name);
@@ -60,10 +59,11 @@ public:
     // The remote query datasets, in the order of their definitions.
     const std::vector<std::unique_ptr<SClientDataSet>>& Queries() const { return FQueries; }
 
-    // Opens the employee list for the company chosen in the form's combo: empty until the user searches,
-    // or, once per load, the host's selection of employees. The form restores the employee query's text
-    // before each call, since the conditions are appended to it.
-    void pAbrirQuery();
+    // Opens the employee list for the company chosen in the form's combo (pInEmpresa; -1 when none is,
+    // which leaves the text as it is): empty until the user searches, or, once per load, the host's
+    // selection of employees. The form restores the employee query's text before each call, since the
+    // conditions are appended to it.
+    void pAbrirQuery(int pInEmpresa);
 
     // Display texts of codes.
     void QryEmpleadotip_contGetText(data::TField& Sender, QString& Text, bool DisplayText);
@@ -140,9 +140,10 @@ public:
     // when there is none. Raises rtl::Exception when the counts differ.
     void Buscar(const QString& pStSentencia, const std::vector<rtl::Variant>& pValores,
                 rtl::Variant& pResultado);
-    // Whether definitive pre-payroll lines not yet closed exist, on the payment date typed in the form's
-    // EdtFecCesan, for employees of the company who meet the query-by-example condition.
-    bool ValidaRegTemporal(const QString& pStCondiQBE);
+    // Whether definitive pre-payroll lines not yet closed exist, on the payment date typed in the form
+    // (pStFechaPago, as its EdtFecCesan shows it), for employees of the company who meet the
+    // query-by-example condition.
+    bool ValidaRegTemporal(const QString& pStCondiQBE, const QString& pStFechaPago);
 
     // ---- Employee query events (employee_query_events.cpp) ------------------------------------------------
     // The parameter form's options that the scroll handler reads.
@@ -261,8 +262,9 @@ public:
     QString gStQuelvar;
 
     // ---- State of the unit ----------------------------------------------------------------------------
-    // The host passed a selection of employees that pAbrirQuery has not applied yet; set by the form.
-    bool gBoSeleccionHost = false;
+    // The host's selection of employees (its first process parameter, which holds "SQL") that
+    // pAbrirQuery has not applied yet; set by the form, empty when there is none.
+    QString gStSeleccionHost;
     // Process date of the last run request, and the period dates of the employee query's scroll handler.
     rtl::TDateTime gDtFechaProceso = 0;
     rtl::TDateTime gDtFechaInicial = 0;
@@ -273,26 +275,24 @@ public:
     double gExCantConcepto = 0;
 
 private:
-    TFrmFormaProcesos& ConnectedForm() const;
-    // The company chosen in the form's combo, or -1 when none is.
-    int SelectedCompany() const;
+    const TzrContextoCorrida& Context() const;
+    std::int32_t Company() const;
     // The company's country as the form read it at the last company change; 0 before one.
     std::int32_t CompanyCountry() const;
-    static std::int32_t Company();
     // Closes the dataset, gives it the text and the values by position, and opens it.
     static void OpenText(data::TClientDataSet& dataSet, const QString& sql,
                          const std::vector<rtl::Variant>& values);
     // The tables of the employee query with their columns as the database has them.
-    std::vector<catalog::TConditionTable> EmployeeTables() const;
-    bool OpenHostSelection(int company);
+    std::vector<catalog::TConditionTable> EmployeeTables();
+    bool OpenHostSelection(QString selection, int company);
     bool OpenContractLines(SClientDataSet& lines, bool earnings, const QString& traceFile);
     // The contract's observation and payment centre.
     void AbrirObservaciones(const rtl::Variant& pVaCodEmpl, const rtl::Variant& pVaNroCont);
 
     int FNivelBuscado = -1;
-    TFrmFormaProcesos* FForm = nullptr;
-    // The form's record count; cleared when the form goes.
-    QPointer<QLabel> FRecordCount;
+    const TzrContextoCorrida* FContext = nullptr;
+    // The scratch dataset of the lookups that build their own SQL text.
+    SClientDataSet FScratch{QStringLiteral("CdsTemporal")};
 };
 
 // The catalogue of the loaded module; null outside a load.

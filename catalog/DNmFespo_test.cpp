@@ -43,15 +43,10 @@ protected:
     {
         Catalogue().QryEmpleado.Close();
         Catalogue().QryEmpleado.SetCommandText(BaseText());
-        Catalogue().pAbrirQuery();
+        Catalogue().pAbrirQuery(ProbeForm->EmpresaElegida());
     }
 
-    static void SelectFromHost(const QString& entry)
-    {
-        gSlParams = std::make_unique<rtl::TStringList>();
-        gSlParams->Add(entry);
-        Catalogue().gBoSeleccionHost = true;
-    }
+    static void SelectFromHost(const QString& entry) { Catalogue().gStSeleccionHost = entry; }
 
     // Company 1's contracts that meet the condition.
     static QSet<QString> CompanyContracts(const QString& condition = QStringLiteral("1 = 1"))
@@ -144,7 +139,7 @@ TEST_F(EmployeeList, TheHostsSelectionIsAppliedOncePerLoadWithItsValuesAsParamet
         ASSERT_FALSE(c.Expected.isEmpty());
         SelectFromHost(c.Entry);
         OpenList();
-        EXPECT_FALSE(Catalogue().gBoSeleccionHost);
+        EXPECT_TRUE(Catalogue().gStSeleccionHost.isEmpty());
         EXPECT_EQ(Contracts(Catalogue().QryEmpleado), c.Expected);
         const QString text = Catalogue().QryEmpleado.CommandText();
         EXPECT_TRUE(text.startsWith(BaseText() + QStringLiteral(" AND (")));
@@ -172,15 +167,10 @@ TEST_F(EmployeeList, AHostTextThatIsNotSuchAConditionIsDroppedAndTheListOpensEmp
         SCOPED_TRACE(what);
         SelectFromHost(entry);
         OpenList();
-        EXPECT_FALSE(Catalogue().gBoSeleccionHost);
+        EXPECT_TRUE(Catalogue().gStSeleccionHost.isEmpty());
         EXPECT_EQ(Catalogue().QryEmpleado.CommandText(), BaseText() + EmptyListEnd);
         EXPECT_TRUE(Catalogue().QryEmpleado.IsEmpty());
     }
-    // A pending selection without a parameter list.
-    gSlParams.reset();
-    Catalogue().gBoSeleccionHost = true;
-    OpenList();
-    EXPECT_EQ(Catalogue().QryEmpleado.CommandText(), BaseText() + EmptyListEnd);
 }
 
 TEST_F(CatalogueTest, CodesDisplayTheirTexts)
@@ -240,7 +230,7 @@ TEST_F(CatalogueTest, CodesDisplayTheirTexts)
 TEST_F(CatalogueTest, TheCatalogueShowsItsCodesWithTheirTexts)
 {
     ProbeForm->cmbEmpresa->SetItemIndex(-1);
-    Catalogue().pAbrirQuery();
+    Catalogue().pAbrirQuery(ProbeForm->EmpresaElegida());
     SClientDataSet& employees = Catalogue().QryEmpleado;
     ASSERT_TRUE(employees.Locate(QStringLiteral("tip_cont"), QStringLiteral("F")));
     EXPECT_EQ(employees.FieldByName(QStringLiteral("tip_cont")).DisplayText(), QStringLiteral("Fijo"));

@@ -10,10 +10,12 @@
 #include "platform/OVorlixOPR/TVsCmbCodigo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "process/session_context.h"
 #include "testing/DemoServer.h"
 #include "testing/ProcessForm.h"
 #include "testing/UiApplication.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -45,12 +47,19 @@ protected:
         gSlParams.reset();
         App().CreateForm(DtmNmFespo);
         App().CreateForm(ProbeForm);
-        DtmNmFespo->Connect(*ProbeForm);
+        // As the parameter form connects it.
+        FContext = std::make_unique<TzrContextoSesion>(*ProbeForm);
+        DtmNmFespo->Connect(ProbeForm->DCOMCnction, *FContext);
+        DtmNmFespo->OnRecordCount = [](int count) {
+            ProbeForm->LblRegistros->setText(QString::number(count));
+        };
     }
     void TearDown() override
     {
+        DtmNmFespo->OnRecordCount = nullptr;
         App().FreeAndNil(ProbeForm);
         App().FreeAndNil(DtmNmFespo);
+        FContext.reset();
         gSlParams.reset();
         ui::SetDialogs(FReplaced);
     }
@@ -84,6 +93,7 @@ protected:
 
 private:
     static inline std::unique_ptr<testing_support::DemoServer> FDemo;
+    std::unique_ptr<TzrContextoSesion> FContext;
     ui::TDialogService* FReplaced = nullptr;
 };
 

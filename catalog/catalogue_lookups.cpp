@@ -7,19 +7,17 @@
 #include "catalog/query_definitions.h"
 #include "library/UGnLibre.h"
 #include "library/folder_file_helpers.h"
-#include "platform/OVGnProceOP/TFrmFormaProcesos.h"
-#include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
+#include "process/run_context.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -195,19 +193,17 @@ void TDtmNmFespo::BuscarDato(const QString& pStCampos, const QString& pStTabla, 
     for (const Variant& value : pValores)
         values.push_back(KeyValue(value, failed));
     sql += failed ? QStringLiteral(" 1 = 0 ") : QStringLiteral(" 1 = 1 ");
-    SClientDataSet& scratch = ConnectedForm().CdsTemporal;
-    OpenText(scratch, sql, values);
-    pResultado = FirstValue(scratch);
+    OpenText(FScratch, sql, values);
+    pResultado = FirstValue(FScratch);
 }
 
 QString TDtmNmFespo::NombreCcost(std::int16_t pSmCodCcos)
 {
-    SClientDataSet& scratch = ConnectedForm().CdsTemporal;
-    OpenText(scratch,
+    OpenText(FScratch,
              QStringLiteral("SELECT NOM_CCOS FROM GN_CCOST WHERE COD_EMPR = %1 AND COD_CCOS = %2")
                  .arg(rtl::IntToStr(Company()), rtl::IntToStr(pSmCodCcos)),
              {});
-    return rtl::Trim(TextOf(scratch, u"NOM_CCOS"));
+    return rtl::Trim(TextOf(FScratch, u"NOM_CCOS"));
 }
 
 QString TDtmNmFespo::NombreEstadoCargo(const QString& pStCodigoEstadoCargo)
@@ -424,7 +420,7 @@ bool TDtmNmFespo::OpenContractLines(SClientDataSet& lines, bool earnings, const 
 {
     if (!QryEmpleado.Active() || QryEmpleado.IsEmpty())
         return false;
-    const QString contract = gStDriver == QStringLiteral("ORA")
+    const QString contract = Context().Driver() == QStringLiteral("ORA")
                                  ? QStringLiteral("CAST (A.NRO_CONT AS VARCHAR(12)) NRO_CONT")
                                  : QStringLiteral("A.NRO_CONT");
     const QString kind = earnings ? QStringLiteral("'I'") : QStringLiteral("'E'");
@@ -451,7 +447,8 @@ bool TDtmNmFespo::OpenContractLines(SClientDataSet& lines, bool earnings, const 
                    "GROUP BY A.COD_EMPL, A.NRO_CONT, B.TIP_CONC, A.COD_CONC, B.NOM_CONC, A.FEC_PAGO")
                    .arg(contract);
     sql += QStringLiteral(" UNION ") + lineBranch.arg(contract, QStringLiteral("NM_ACUMU"), kind, condition);
-    const bool byAlias = gStDriver == QStringLiteral("MSSQL") || gStDriver == QStringLiteral("SYBASE");
+    const QString driver = Context().Driver();
+    const bool byAlias = driver == QStringLiteral("MSSQL") || driver == QStringLiteral("SYBASE");
     sql += byAlias ? QStringLiteral(" ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, A.COD_CONC")
                    : QStringLiteral(" ORDER BY COD_EMPL, NRO_CONT, TIP_CONC DESC, COD_CONC");
 
@@ -514,11 +511,10 @@ void TDtmNmFespo::Buscar(const QString& pStSentencia, const std::vector<Variant>
     pResultado = FirstValue(QryTemporal);
 }
 
-bool TDtmNmFespo::ValidaRegTemporal(const QString& pStCondiQBE)
+bool TDtmNmFespo::ValidaRegTemporal(const QString& pStCondiQBE, const QString& pStFechaPago)
 {
-    const QWidget* dateEdit = ConnectedForm().findChild<QWidget*>(QStringLiteral("EdtFecCesan"));
     rtl::TDateTime paymentDate = 0;
-    if (!dateEdit || !rtl::TryStrToDate(dateEdit->property("text").toString(), paymentDate))
+    if (!rtl::TryStrToDate(pStFechaPago, paymentDate))
         throw rtl::Exception(QStringLiteral("Formato de Fecha de Pago es Invalida .."));
     try {
         QString sql = catalog::FindQueryDefinition(QStringLiteral("QryEmpleado"))->Sql +

@@ -10,6 +10,7 @@
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "process/run_context.h"
 #include "testing/ScopedEnvironment.h"
 #include "testing/SuiteRoot.h"
 
@@ -210,6 +211,26 @@ TEST_F(Lookups, CodesAreNamedFromTheirTables)
                         .trimmed());
     Catalogue().NombreTercero(name, 1.0);
     EXPECT_EQ(name, QString());
+}
+
+// A run without a form: the catalogue on a connection of its own, for the company and country its context
+// names, whatever the host's application object carries.
+TEST_F(Lookups, AContextWithoutAFormNamesTheCompany)
+{
+    struct TContextoFijo : TzrContextoCorrida {
+        std::int32_t Empresa() const override { return 6; }
+        std::int32_t PaisEmpresa() const override
+        {
+            return Scalar(QStringLiteral("SELECT PAI_EMPR FROM GN_EMPRE WHERE COD_EMPR = 6")).ToInteger();
+        }
+        QString CodigoUsuario() const override { return QStringLiteral("ADMIN"); }
+        QString Driver() const override { return QStringLiteral("ORA"); }
+    };
+    const TContextoFijo contexto;
+    ChooseCompany(1);
+    Catalogue().Connect(Demo().Connection(), contexto);
+    EXPECT_EQ(Catalogue().VerSelvanorteFlags(QStringLiteral("V0000224")).ToString(), QStringLiteral("S"))
+        << "the demo's Tarvo company";
 }
 
 TEST_F(Lookups, WithdrawalReasonsHaveTheirTexts)
@@ -503,8 +524,6 @@ TEST_F(Lookups, BuscarRunsAStatementWithItsValuesInOrder)
 
 TEST_F(Lookups, PendingLinesAreLookedForWithTheQueryByExampleCondition)
 {
-    auto* paymentDate = new QLineEdit(ProbeForm);
-    paymentDate->setObjectName(QStringLiteral("EdtFecCesan"));
     const QString processDate = rtl::DateToStr(ProcessDate());
     struct TCase {
         const char* What;
@@ -520,8 +539,7 @@ TEST_F(Lookups, PendingLinesAreLookedForWithTheQueryByExampleCondition)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
-        paymentDate->setText(c.Date);
-        EXPECT_EQ(Catalogue().ValidaRegTemporal(c.Condition), c.Found);
+        EXPECT_EQ(Catalogue().ValidaRegTemporal(c.Condition, c.Date), c.Found);
     }
     const std::vector<std::tuple<const char*, QString, QString, QString>> refusals{
         {"a date that is none", QStringLiteral("31/02/2025"), QString(),
@@ -533,9 +551,8 @@ TEST_F(Lookups, PendingLinesAreLookedForWithTheQueryByExampleCondition)
     };
     for (const auto& [what, date, condition, message] : refusals) {
         SCOPED_TRACE(what);
-        paymentDate->setText(date);
         try {
-            Catalogue().ValidaRegTemporal(condition);
+            Catalogue().ValidaRegTemporal(condition, date);
             ADD_FAILURE() << "no error";
         } catch (const rtl::Exception& error) {
             EXPECT_TRUE(error.Message().startsWith(message)) << error.what();
@@ -550,7 +567,7 @@ TEST_F(Lookups, TheContractsEarningsAndDeductionsOpenForThePeriod)
 
     const TContract contract = SettledContract();
     ProbeForm->cmbEmpresa->SetItemIndex(-1);
-    Catalogue().pAbrirQuery();
+    Catalogue().pAbrirQuery(ProbeForm->EmpresaElegida());
     ASSERT_TRUE(Catalogue().QryEmpleado.Locate(QStringLiteral("cod_empl;nro_cont"),
                                                Variant::ArrayOf({contract.Employee, contract.Number})));
     Catalogue().gDtFechaInicial = rtl::EncodeDate(db::DemoProcessDate().year(), 1, 1);

@@ -7,14 +7,13 @@
 #include "catalog/DNmFespo.h"
 #include "catalog/query_definitions.h"
 #include "library/UGnLibre.h"
-#include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Field.h"
 #include "platform/rtl/DateTime.h"
+#include "process/run_context.h"
 
 #include <QDate>
-#include <QLabel>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -112,7 +111,7 @@ void TDtmNmFespo::QryEmpleadoAfterScroll(data::TDataSet& DataSet)
         Reopen(
             QryRegLiqu,
             {{u"codempr", Company()}, {u"codempl", employee}, {u"nrocont", contract}, {u"feccesa", process}});
-        if (gStDriver == QStringLiteral("ORA")) {
+        if (Context().Driver() == QStringLiteral("ORA")) {
             QrySumCesanParc.Close();
             QrySumCesanParc.SetCommandText(SumCesanParcOracle());
         }
@@ -178,7 +177,7 @@ void TDtmNmFespo::QryEmpleadoCalcFields(data::TDataSet& DataSet)
                          QryNmPadef.FieldByName(QStringLiteral("ACT_REVI")).AsString() == QStringLiteral("S");
     if (!reviews || noEmployee)
         return;
-    TDtmGnLibre::ReConsultar(QryGnUsuar, {gStCodiUsua}, true);
+    TDtmGnLibre::ReConsultar(QryGnUsuar, {Context().CodigoUsuario()}, true);
     // A user who is no employee reviews nothing.
     const rtl::Variant reviewer = QryGnUsuar.IsEmpty()
                                       ? rtl::Variant::Null()
@@ -230,8 +229,8 @@ void TDtmNmFespo::QryNmVacacCalcFields(data::TDataSet& DataSet)
 
 void TDtmNmFespo::DtsEmpleadoDataChange(data::TDataSource&, data::TField*)
 {
-    if (FRecordCount)
-        FRecordCount->setText(QString::number(QryEmpleado.RecordCount()));
+    if (OnRecordCount)
+        OnRecordCount(QryEmpleado.RecordCount());
 }
 
 void TDtmNmFespo::QryLocalAfterScroll(data::TDataSet& DataSet)

@@ -3,7 +3,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
-#include "platform/ui/Form.h"
+#include "platform/ui/DataModule.h"
 
 #include <QChar>
 #include <QFile>

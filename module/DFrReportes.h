@@ -7,7 +7,7 @@
 #include "platform/reporting/TextExport.h"
 #include "platform/reporting/XlsxExport.h"
 #include "platform/reporting/XmlExport.h"
-#include "platform/ui/Form.h"
+#include "platform/ui/DataModule.h"
 
 #include <vector>
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/OptionControls.h"
+#include "process/session_context.h"
 #include "process/uTzrProcesoLocal.h"
 
 #include <QComboBox>
@@ -81,16 +82,21 @@ TFrmNmFespo::TFrmNmFespo() : TFrmFormaProcesos(QStringLiteral("FrmNmFespo"))
 TFrmNmFespo::~TFrmNmFespo()
 {
     // The catalogue outlives the form.
-    if (DtmNmFespo)
+    if (DtmNmFespo) {
         DtmNmFespo->OpcionesFormulario = nullptr;
+        DtmNmFespo->OnRecordCount = nullptr;
+    }
 }
 
 void TFrmNmFespo::FormCreate()
 {
     gStNombProg = QStringLiteral("VNmFespo");
     TDtmNmFespo& catalogue = *DtmNmFespo;
-    // Every dataset of the catalogue is served through this form's connection.
-    catalogue.Connect(*this);
+    // Every dataset of the catalogue is served through this form's connection, for the session's company
+    // and user.
+    FContexto = std::make_unique<TzrContextoSesion>(*this);
+    catalogue.Connect(DCOMCnction, *FContexto);
+    catalogue.OnRecordCount = [this](int count) { LblRegistros->setText(QString::number(count)); };
     catalogue.OpcionesFormulario = [this] {
         return TDtmNmFespo::TOpcionesDetalle{ChkConsignacion->Checked(), ChkBanco->Checked(),
                                              chkFonCesan->Checked(), RdGpReporte->ItemIndex()};
@@ -98,8 +104,8 @@ void TFrmNmFespo::FormCreate()
     gStSqlEmpleado = catalogue.QryEmpleado.CommandText();
     VSDBQbe1->SetDataset(&catalogue.QryEmpleado);
     VSDBQbe1->Inicializar(gBoUsuaAudi);
-    catalogue.gBoSeleccionHost =
-        gSlParams && gSlParams->Count() > 0 && gSlParams->Strings(0).contains(QStringLiteral("SQL"));
+    if (gSlParams && gSlParams->Count() > 0 && gSlParams->Strings(0).contains(QStringLiteral("SQL")))
+        catalogue.gStSeleccionHost = gSlParams->Strings(0);
 
     TFrmFormaProcesos::FormCreate();
 
@@ -154,7 +160,7 @@ void TFrmNmFespo::cmbEmpresaChange()
     if (Tarvo() && RdGrpTipCesa->ItemIndex() == 0)
         RdGpReporte->SetItemIndex(2);
 
-    DtmNmFespo->pAbrirQuery();
+    DtmNmFespo->pAbrirQuery(EmpresaElegida());
     ReiniciarOpciones();
 }
 

@@ -35,6 +35,7 @@ class TEdit;
 class TRadioGroup;
 } // namespace ui
 class TzrProceso;
+class TzrContextoSesion;
 class TzrProcesoLocal;
 class SClientDataSet;
 
@@ -289,6 +290,8 @@ private:
 
     QStackedWidget* FAcceptButtons = nullptr;
     std::unique_ptr<TzrProcesoLocal> gzrProcesoLocal;
+    // The session's company and user, as the catalogue reads them.
+    std::unique_ptr<TzrContextoSesion> FContexto;
     QString gStTituloTarvo;
     std::int16_t gSmProtIndem = 0;
 };

@@ -248,7 +248,6 @@ TEST(ModuleLibraryFile, CarriesItsVersionBlockAndOnlyTheExports)
               QStringLiteral(VORLIX_MODULE_FILE)});
     ASSERT_TRUE(nm.waitForFinished());
     QStringList symbols = QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    symbols.removeIf([](const QString& symbol) { return symbol.startsWith(u'_'); });
     symbols.sort();
     EXPECT_EQ(symbols,
               (QStringList{QStringLiteral("CambiarAltura"), QStringLiteral("CambiarTamano"),

@@ -18,6 +18,7 @@
 #include "platform/ui/OptionControls.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/DNmReporte.h"
+#include "report/screen_output.h"
 #include "report/server_image.h"
 
 #include <QComboBox>
@@ -240,6 +241,7 @@ void TFrmNmFespo::ProcesarLocal(TzrProceso&)
         TDtmNmFespo& Catalogo;
         // The runner's error report goes back to the preview when the engine goes.
         ui::TComponent* Preliminar = Forma.RptPreview();
+        TSalidaPantalla Pantalla{};
         std::unique_ptr<TDtmNmReporte> Motor = std::make_unique<TDtmNmReporte>();
         ~TMotorDeLaCorrida()
         {
@@ -256,6 +258,7 @@ void TFrmNmFespo::ProcesarLocal(TzrProceso&)
         motor.PrestarCatalogo(catalogo, catalogo.gStTarvo == QStringLiteral("S"));
         motor.DCOMCnction = &DCOMCnction;
         motor.gzrProceso = gzrProcesoLocal.get();
+        motor.Salida = &corrida.Pantalla;
         ZrAsignarRptPreview(&motor, 0);
         motor.GeneraReporte();
     } catch (const rtl::Exception& error) {

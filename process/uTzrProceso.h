@@ -2,6 +2,7 @@
 
 #include "library/UGnLibre.h"
 #include "library/uTzrParametros.h"
+#include "process/run_progress.h"
 
 #include <QString>
 #include <cstdint>
@@ -9,9 +10,6 @@
 #include <memory>
 
 class TzrProceso;
-
-// The answer of a progress report. Only ecNormal and ecCancelado are ever given.
-enum class TzrEstadoCiclo { ecNormal, ecCancelado, ecFinHilo, ecFinProceso };
 
 // The end of a run: the runner, whether it ended with errors and whether it was cancelled.
 using TzrOnTerminate = std::function<void(TzrProceso& Sender, bool pBoError, bool pBoCancelado)>;

@@ -4,6 +4,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "process/Gauge.h"
+#include "process/run_progress.h"
 #include "process/uTzrDevLog.h"
 #include "process/uTzrProceso.h"
 
@@ -24,7 +25,7 @@ class TComponent;
 // before it, and the outcome, OnTerminate and the deletion of the session's progress rows after it. The
 // work reports each item with SetProgreso, which lets the message queue run: that is how a cancel request
 // (SolicitarCancelacion from a button) reaches it. A run cannot be started again while it runs.
-class TzrProcesoLocal : public TzrProceso {
+class TzrProcesoLocal : public TzrProceso, public TzrProgreso {
 public:
     // The owner is borrowed; when it is a process form it is FormaBase, whose connection serves the
     // remote clean-ups. Company, program, user, session and driver come from the application and the
@@ -49,7 +50,7 @@ public:
     void SetStError(const QString& pValor);
     // An error was recorded in the run error list since the run started.
     bool HayError() const;
-    bool ProcesoCancelado() const { return FProcesoCancelado; }
+    bool ProcesoCancelado() const override { return FProcesoCancelado; }
 
     TzrNotifyEvent OnBeforeProceso;
     TzrNotifyEvent OnProcesar;
@@ -73,7 +74,7 @@ public:
     // runs; the answer is ecCancelado once cancellation was asked for. The first form numbers the items
     // itself (RegistrosAvance + 1); pQuery is not read.
     TzrEstadoCiclo SetProgreso(const data::TDataSet* pQuery, double pCodEmpl, const QString& pNombEmpl,
-                               const QString& pDescProceso, std::int32_t pTotalRegistros);
+                               const QString& pDescProceso, std::int32_t pTotalRegistros) override;
     TzrEstadoCiclo SetProgreso(std::int32_t pIdRegistro, double pCodEmpl, const QString& pNombEmpl,
                                const QString& pDescProceso, std::int32_t pTotalRegistros);
     TzrEstadoCiclo SetProgreso(std::int32_t pIdRegistro, const QString& pDescProceso,
@@ -82,12 +83,12 @@ public:
     // Starts the poller in local mode on the bound controls, with the start time set to now when asked.
     void IniciarBarra(bool pIniciaTiempo);
     // Empties the local registry, restarts the display (keeping the start time) and the item numbering.
-    void LimpiarProgreso();
+    void LimpiarProgreso() override;
 
     // The message goes whole to the trace and, cut to 4000 characters, to the run error list (with the
     // code in the coded form). Both set HayError.
-    void GrabarError(const QString& pMensaje);
-    void GrabarError(const rtl::Variant& pVaCodigo, const QString& pMensaje);
+    void GrabarError(const QString& pMensaje) override;
+    void GrabarError(const rtl::Variant& pVaCodigo, const QString& pMensaje) override;
 
     // Deletes the session's earlier log rows on the server; raises when the server refuses.
     void LimpiarLogErrores();

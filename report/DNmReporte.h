@@ -4,7 +4,7 @@
 #include "platform/reporting/Report.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
-#include "platform/ui/Form.h"
+#include "platform/ui/DataModule.h"
 #include "report/settlement_record.h"
 
 #include <QString>
@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-class QPrinter;
 struct TDocumentoCorrida;
 class SClientDataSet;
 class SDCOMConnection;
 class TDtmGnLibre;
 class TDtmNmFespo;
-class TzrProcesoLocal;
+class TSalidaDocumentos;
+class TzrProgreso;
 
 namespace data {
 class TDataSet;
@@ -222,8 +222,6 @@ public:
     // ---- end of format A ----------------------------------------------------------------------------
 
     // ---- Document output (document_output.cpp) ------------------------------------------------------
-    // Mode 0 prints on this printer (borrowed); null prints on the system's default printer.
-    QPrinter* Impresora = nullptr;
     // Sets the format A titles and sends frxReport to the output of the mode; always true.
     bool ImprimirFormatoA(std::uint8_t pByModo, const QString& pStPrefijo);
     bool EjecutarReporte(std::uint8_t pByModo, const QString& pStPrefijo, bool pBoLimpiar);
@@ -321,7 +319,10 @@ public:
     data::TClientDataSet* pCdsRevisiones = nullptr;
     SDCOMConnection* DCOMCnction = nullptr;
     TDtmGnLibre* gDtmGnLibre = nullptr;
-    TzrProcesoLocal* gzrProceso = nullptr;
+    // The runner's progress, cancellation and run error list.
+    TzrProgreso* gzrProceso = nullptr;
+    // The preview and the printer; null in a run that writes PDF files only.
+    TSalidaDocumentos* Salida = nullptr;
 
     // ---- Run state the driver sets for the layouts --------------------------------------------------
     std::int32_t gInprotInd = 0;
@@ -498,8 +499,8 @@ private:
     void Emitir(const TDocumentoCorrida& pDocumento);
     reporting::TReport& Reporte(const QString& pStNombre);
     data::TDataSet& DatosGuia(const QString& pStNombre);
-    // The preview lives on its own after the run, which frees the engine, until the user closes it.
-    static void MostrarPreliminar(const reporting::TPreparedReport& pPreparado);
+    // The run's preview and printer; raises when the run has none.
+    TSalidaDocumentos& SalidaDocumentos() const;
 
     // One CdsTotCesan row for the current QryRptNmCesan row.
     void AgregarTotalCesantia();

@@ -6,17 +6,14 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/reporting/PdfExport.h"
-#include "platform/reporting/PreviewWindow.h"
-#include "platform/reporting/ReportPrinter.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
-#include "process/uTzrProcesoLocal.h"
+#include "process/run_progress.h"
 #include "report/DNmReporte.h"
 #include "report/contract_list.h"
 #include "report/document_choice.h"
+#include "report/document_display.h"
 
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <exception>
 #include <memory>
 
@@ -47,28 +44,13 @@ void SinFiltro(data::TDataSet& dataSet)
     dataSet.First();
 }
 
-void Imprimir(const reporting::TPreparedReport& preparado, QPrinter* impresora)
-{
-    if (impresora) {
-        reporting::PrintReport(preparado, *impresora);
-        return;
-    }
-    const QString predeterminada = QPrinterInfo::defaultPrinterName();
-    if (predeterminada.isEmpty())
-        throw rtl::Exception(QStringLiteral("No hay una impresora predeterminada para imprimir el reporte."));
-    QPrinter sistema(QPrinter::HighResolution);
-    sistema.setPrinterName(predeterminada);
-    reporting::PrintReport(preparado, sistema);
-}
-
 } // namespace
 
-void TDtmNmReporte::MostrarPreliminar(const reporting::TPreparedReport& pPreparado)
+TSalidaDocumentos& TDtmNmReporte::SalidaDocumentos() const
 {
-    auto* ventana = new reporting::TPreviewWindow(pPreparado);
-    ventana->setAttribute(Qt::WA_DeleteOnClose);
-    ventana->setWindowTitle(pPreparado.Title);
-    ventana->show();
+    if (!Salida)
+        throw rtl::Exception(QStringLiteral("Esta corrida solo puede generar archivos PDF."));
+    return *Salida;
 }
 
 void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDataSet& pDatosGuia,
@@ -141,12 +123,12 @@ bool TDtmNmReporte::EmitirReporte(reporting::TReport& pReporte, std::uint8_t pBy
     switch (pByModo) {
     case 0:
         pReporte.PrepareReport(pBoLimpiar);
-        Imprimir(pReporte.PreparedPages(), Impresora);
+        SalidaDocumentos().Imprimir(pReporte.PreparedPages());
         return true;
     case 1:
         try {
             pReporte.PrepareReport(pBoLimpiar);
-            MostrarPreliminar(pReporte.PreparedPages());
+            SalidaDocumentos().MostrarPreliminar(pReporte.PreparedPages());
         } catch (const std::exception& error) {
             gzrProceso->GrabarError(Mensaje(error));
         }

@@ -3,6 +3,7 @@
 #include "platform/reporting/PreviewWindow.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
+#include "process/run_progress.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/document_choice.h"
 #include "report/run_fixture.h"
@@ -206,12 +207,60 @@ TEST_F(PdfLoopTest, OutputModesSendTheLayoutWhereTheyName)
     QPrinter impresora;
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(impreso);
-    Engine().Impresora = &impresora;
+    FPantalla.Impresora = &impresora;
     EXPECT_TRUE(Engine().EmitirReporte(FReporte, 0, Prefijo, true));
     const QString todos = testing_support::PdfText(impreso, QString());
     EXPECT_EQ(todos.count(QStringLiteral("EMPLEADO ")), Catalogue().QryEmpleado.RecordCount())
         << "printing prepares the whole run";
-    Engine().Impresora = nullptr;
+    FPantalla.Impresora = nullptr;
+}
+
+// What a run without a display keeps of the engine's reports: no runner, no form, no widgets.
+struct TProgresoGrabado : TzrProgreso {
+    TzrEstadoCiclo SetProgreso(const data::TDataSet*, double pCodEmpl, const QString&, const QString&,
+                               std::int32_t) override
+    {
+        Avances.push_back(pCodEmpl);
+        return static_cast<int>(Avances.size()) == CancelarEn ? TzrEstadoCiclo::ecCancelado
+                                                              : TzrEstadoCiclo::ecNormal;
+    }
+    void LimpiarProgreso() override { Avances.clear(); }
+    void GrabarError(const QString& pMensaje) override { Errores << pMensaje; }
+    void GrabarError(const rtl::Variant&, const QString& pMensaje) override { Errores << pMensaje; }
+    bool ProcesoCancelado() const override { return false; }
+
+    std::vector<double> Avances;
+    QStringList Errores;
+    // The report that answers the cancel; 0 never.
+    int CancelarEn = 0;
+};
+
+TEST_F(PdfLoopTest, ARunWithoutADisplayWritesPdfFilesAndRefusesThePreviewAndThePrinter)
+{
+    TProgresoGrabado progreso;
+    Engine().gzrProceso = &progreso;
+    Engine().Salida = nullptr;
+    const QString sinPantalla = QStringLiteral("Esta corrida solo puede generar archivos PDF.");
+    EXPECT_TRUE(Engine().EmitirReporte(FReporte, 1, Prefijo, true));
+    EXPECT_EQ(progreso.Errores, QStringList{sinPantalla}) << "the preview's failure is only recorded";
+    try {
+        Engine().EmitirReporte(FReporte, 0, Prefijo, true);
+        ADD_FAILURE() << "printing without a printer";
+    } catch (const rtl::Exception& error) {
+        EXPECT_EQ(error.Message(), sinPantalla);
+    }
+
+    Engine().gBoGeneraPDF = true;
+    progreso.CancelarEn = 2;
+    EXPECT_TRUE(Engine().EmitirReporte(FReporte, 2, Prefijo, true));
+    EXPECT_EQ(progreso.Avances, (std::vector<double>{FEmpleados[0].Codigo, FEmpleados[1].Codigo}));
+    EXPECT_EQ(TodosLosArchivos(), QStringList{QFileInfo(Archivo(FEmpleados[0])).fileName()})
+        << "the cancel ends the loop after the files already written";
+    progreso.CancelarEn = 0;
+    EXPECT_TRUE(Engine().EmitirReporte(FReporte, 2, Prefijo, true));
+    EXPECT_EQ(TodosLosArchivos().size(), FEmpleados.size());
+    EXPECT_EQ(progreso.Errores, QStringList{sinPantalla});
+    Engine().gzrProceso = FRunner.get();
 }
 
 TEST_F(PdfLoopTest, ThePreviewShowsTheRunAndAFailureIsOnlyRecorded)

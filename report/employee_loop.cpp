@@ -8,7 +8,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Text.h"
-#include "process/uTzrProcesoLocal.h"
+#include "process/run_progress.h"
 #include "report/DNmReporte.h"
 #include "report/company_countries.h"
 #include "report/contract_list.h"

@@ -11,6 +11,7 @@
 #include "report/DNmReporte.h"
 #include "report/company_countries.h"
 #include "report/document_choice.h"
+#include "report/document_display.h"
 
 #include <exception>
 
@@ -283,7 +284,7 @@ void TDtmNmReporte::Emitir(const TDocumentoCorrida& pDocumento)
         return;
     }
     reporte.PrepareReport(true);
-    MostrarPreliminar(reporte.PreparedPages());
+    SalidaDocumentos().MostrarPreliminar(reporte.PreparedPages());
 }
 
 reporting::TReport& TDtmNmReporte::Reporte(const QString& pStNombre)

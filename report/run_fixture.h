@@ -12,6 +12,7 @@
 #include "platform/rtl/DateTime.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/engine_fixture.h"
+#include "report/screen_output.h"
 #include "testing/PdfText.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ protected:
     void TearDown() override
     {
         Engine().gzrProceso = nullptr;
+        Engine().Salida = nullptr;
         FRunner.reset();
         // A preview takes its own windows with it.
         QList<QPointer<QWidget>> previews;
@@ -47,8 +49,8 @@ protected:
         EngineTest::TearDown();
     }
 
-    // A runner for the engine's progress, cancellation and error list, started as a run starts it; the
-    // engine's PDF files go to the test's folder.
+    // A runner for the engine's progress, cancellation and error list, started as a run starts it, and
+    // the desktop's preview and printer; the engine's PDF files go to the test's folder.
     void IniciarCorredor()
     {
         FRunner = std::make_unique<TzrProcesoLocal>(catalogue_testing::ProbeForm);
@@ -56,6 +58,7 @@ protected:
         FRunner->gDtmLibre().InicLog();
         Engine().DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
         Engine().gzrProceso = FRunner.get();
+        Engine().Salida = &FPantalla;
         Engine().gStRutaPDF = FCarpeta.path();
     }
 
@@ -108,6 +111,7 @@ protected:
 
     QTemporaryDir FCarpeta;
     std::unique_ptr<TzrProcesoLocal> FRunner;
+    TSalidaPantalla FPantalla;
 };
 
 } // namespace engine_testing

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2
   poppler-utils qpdf xvfb xauth python3-dbfread
+  python3 clang-format git
 )
 
 missing=()

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything with one CMake preset (release by default; "sanitize" for the
-# AddressSanitizer + UndefinedBehaviorSanitizer build) and runs all tests.
+# Checks the format of the sources, builds everything with one CMake preset (release by default;
+# "sanitize" for the AddressSanitizer + UndefinedBehaviorSanitizer build) and runs all tests, the
+# layering check among them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 preset="${1:-release}"
 ./scripts/install-deps.sh
+./scripts/check-format.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 ctest --preset "$preset"

@@ -167,6 +167,11 @@ void TFrmFormaProcesos::cmbEmpresaChange()
     CdsGnEmpre.Locate(QStringLiteral("COD_EMPR"), company);
 }
 
+int TFrmFormaProcesos::EmpresaElegida() const
+{
+    return cmbEmpresa->ItemIndex() < 0 ? -1 : rtl::StrToInt(cmbEmpresa->Codigo());
+}
+
 bool TFrmFormaProcesos::ExecRemoteFunction(const QString& name, const rtl::Variant& arguments,
                                            rtl::Variant& result, QString& error)
 {

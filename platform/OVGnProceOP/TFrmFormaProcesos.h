@@ -44,6 +44,8 @@ public:
     // The company-change handler. The base one makes the chosen company the application's Tag and the
     // session's company, and moves `CdsGnEmpre` to its row.
     virtual void cmbEmpresaChange();
+    // The company chosen in `cmbEmpresa`, or -1 when none is.
+    int EmpresaElegida() const;
 
     // A named remote function of the server with an array of data (or Empty). True means failure, with
     // the error text; on success `result` holds the answers, the first one at index 0.

@@ -1,5 +1,6 @@
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DataModule.h"
 #include "platform/ui/Form.h"
 #include "testing/UiApplication.h"
 

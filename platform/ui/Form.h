@@ -22,15 +22,4 @@ public:
     std::int32_t Handle();
 };
 
-// The base of the suite's data modules: non-visual owners of datasets and other components.
-class TDataModule : public TComponent {
-public:
-    explicit TDataModule(QString name) : FName(std::move(name)) {}
-
-    QString ComponentName() const override { return FName; }
-
-private:
-    QString FName;
-};
-
 } // namespace ui
