@@ -214,6 +214,23 @@ TEST_F(BasicReportTest, StretchedMemoMovesWhatLiesBelowItAndTheFollowingRows)
     EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Nombre"))[2]->BoundsMm.top(), rowTop + height + 5);
 }
 
+// Rows of labels and values: a value that wraps moves the labels of the rows below it too, and what stands
+// beside it on its own row stays.
+TEST_F(BasicReportTest, ABandOfWholeRowsMovesEveryObjectBelowAStretchedMemo)
+{
+    const QString note = QStringLiteral("una observación larga que ocupa varias líneas del memo");
+    SetNote(2, note);
+    const double height = NoteHeight(note);
+    Change([](TLayout& layout) { layout.FindBand(QStringLiteral("Empleados"))->ShiftWholeRows = true; });
+    Prepare();
+    const auto& page = Report.PreparedPages().Pages[0];
+    const double rowTop = 40;
+    EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Nombre"))[1]->BoundsMm.top(), rowTop);
+    EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Sueldo"))[1]->BoundsMm.top(), rowTop + height);
+    EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Fijo"))[1]->BoundsMm.top(), rowTop + height);
+    EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Nombre"))[2]->BoundsMm.top(), rowTop + height + 5);
+}
+
 TEST_F(BasicReportTest, StretchedRowThatDoesNotFitMovesToTheNextPage)
 {
     SetNote(4, QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve diez once doce trece"));
@@ -389,6 +406,55 @@ TEST_F(GroupReportTest, GroupThatKeepsTogetherMovesWholeToTheNextPage)
             EXPECT_EQ(Named(Report.PreparedPages().Pages[1], QStringLiteral("CabTexto"))[0]->BoundsMm.top(),
                       20);
         }
+    }
+}
+
+// A title that would end page 1 alone, or with fewer than its first rows, moves with them to page 2, and
+// is not printed there twice when it also repeats on new pages.
+TEST_F(GroupReportTest, HeaderThatKeepsWithItsFirstRowsMovesWithThemToTheNextPage)
+{
+    struct TCase {
+        int KeepWithRows;
+        bool Reprint;
+        std::string LastOfFirstPage;
+        TTexts StartOfSecondPage;
+    };
+    const std::vector<TCase> cases = {
+        {0, false, "Concepto A", {"Página 2", "1 1", "2 1"}},
+        {1, false, "TITULO", {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1"}},
+        {2, true, "TITULO", {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1", "Total A hasta 2: 2"}},
+        // More rows than the band has: the block runs to the band's last row.
+        {9, false, "TITULO", {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1", "Total A hasta 2: 2"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.KeepWithRows);
+        SCOPED_TRACE(test.Reprint);
+        Use({{1, u"A", 1}, {2, u"A", 1}, {3, u"B", 1}});
+        Load(QStringLiteral("groups.json"));
+        Change([&](TLayout& layout) {
+            // Leaves room on page 1 for the title and one band below it.
+            TBand title;
+            title.Kind = TBandKind::ReportTitle;
+            title.HeightMm = 50;
+            TLayoutObject text;
+            text.BoundsMm = QRectF(0, 0, 80, 5);
+            text.Text = QStringLiteral("TITULO");
+            title.Objects.push_back(text);
+            layout.Pages[0].Bands.insert(layout.Pages[0].Bands.begin() + 1, title);
+            TBand header;
+            header.Kind = TBandKind::Header;
+            header.Name = QStringLiteral("TituloLineas");
+            header.HeightMm = 10;
+            header.KeepWithRows = test.KeepWithRows;
+            header.ReprintOnNewPage = test.Reprint;
+            text.Text = QStringLiteral("LINEAS");
+            header.Objects.push_back(text);
+            layout.FindBand(QStringLiteral("Lineas"))->Header = std::make_unique<TBand>(header);
+        });
+        const auto pages = Prepare();
+        ASSERT_GE(pages.size(), 2u);
+        EXPECT_EQ(pages[0].back(), test.LastOfFirstPage);
+        EXPECT_EQ(Slice(pages[1], 0, test.StartOfSecondPage.size()), test.StartOfSecondPage);
     }
 }
 
