@@ -114,21 +114,21 @@ TEST_F(FormatoATest, EachContractsDocumentShowsItsRecordInTheDetailedAndTheSumma
     const std::vector<TCaso> casos{
         {false,
          true,
-         {QStringLiteral("DATOS DEL EMPLEADO"), QStringLiteral("SUELDO Y CONCEPTOS FIJOS"),
+         {QStringLiteral("Identificación :"), QStringLiteral("SUELDO Y CONCEPTOS FIJOS"),
           QStringLiteral("TOTAL SUELDO Y CONCEPTOS FIJOS"), QStringLiteral("Fecha de Vencimiento :"),
           QStringLiteral("DEVENGADOS"), QStringLiteral("DEDUCCIONES"), QStringLiteral("Total Devengado:"),
           QStringLiteral("Total Deducciones:"), QStringLiteral("Preparo"), QStringLiteral("El Empleador"),
           QStringLiteral("El Trabajador C.C. Nro."), QStringLiteral("Original: Empleado"),
           QStringLiteral("Testigo")},
          {QStringLiteral("Elaboró"), QStringLiteral("Valor de la Base"), QStringLiteral("Valor del saldo"),
-          QStringLiteral("ANEXO 1")}},
+          QStringLiteral("ANEXO 1"), QStringLiteral("DATOS DEL EMPLEADO")}},
         {true,
          false,
          {QStringLiteral("Elaboró"), QStringLiteral("Dias Trab."), QStringLiteral("Valor del saldo"),
           QStringLiteral("Valor de la Base"), QStringLiteral("El Trabajador C.C. Nro.")},
          {QStringLiteral("SUELDO Y CONCEPTOS FIJOS"), QStringLiteral("Fecha de Vencimiento"),
           QStringLiteral("Preparo"), QStringLiteral("Testigo"), QStringLiteral("Consecutivo"),
-          QStringLiteral("Porcentaje de intereses:")}},
+          QStringLiteral("Porcentaje de intereses:"), QStringLiteral("DATOS DEL EMPLEADO")}},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Resumen ? "resumen" : "detallado");

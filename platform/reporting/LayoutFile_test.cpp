@@ -44,8 +44,8 @@ TEST(LayoutFileTest, ReadsTheBandTreeWithItsFlags)
     EXPECT_TRUE(detail.ShiftWholeRows);
     EXPECT_FALSE(master.ShiftWholeRows);
     ASSERT_TRUE(detail.Header);
-    EXPECT_EQ(detail.Header->KeepWithRows, 1);
-    EXPECT_EQ(master.Header->KeepWithRows, 0);
+    EXPECT_EQ(master.Header->KeepWithRows, 1);
+    EXPECT_EQ(detail.Header->KeepWithRows, 0);
     ASSERT_EQ(detail.Details.size(), 1u);
     EXPECT_EQ(detail.Details[0].DataSet, QStringLiteral("CUOTA"));
     EXPECT_EQ(detail.Objects.at(0).BoundsMm, QRectF(0, 0, 80, 5));

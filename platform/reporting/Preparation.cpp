@@ -285,9 +285,9 @@ void TPreparation::RunDataBand(TBand& band)
     ResetAggregates(&band);
     FLine[&band] = 0;
     const std::size_t reprinted = FReprint.size();
-    // The header's block lasts until its first rows have printed with the groups they close (or to the
-    // band's last row when there are fewer); inner blocks open and close on top of it meanwhile, so it
-    // leaves by its place.
+    // The header's block lasts until its first rows have printed with the groups they close; a band of
+    // no more rows keeps whole, footer included. Inner blocks open and close on top of it meanwhile, so
+    // it leaves by its place.
     constexpr std::size_t NoKeep = static_cast<std::size_t>(-1);
     std::size_t headerKeep = NoKeep;
     const auto endHeaderKeep = [&] {
@@ -321,9 +321,9 @@ void TPreparation::RunDataBand(TBand& band)
             endHeaderKeep();
     }
     CloseGroups(band, 0);
-    endHeaderKeep();
     if (band.Footer)
         ShowBand(*band.Footer);
+    endHeaderKeep();
     FReprint.resize(reprinted);
 }
 

@@ -410,46 +410,63 @@ TEST_F(GroupReportTest, GroupThatKeepsTogetherMovesWholeToTheNextPage)
 }
 
 // A title that would end page 1 alone, or with fewer than its first rows, moves with them to page 2, and
-// is not printed there twice when it also repeats on new pages.
+// is not printed there twice when it also repeats on new pages; a section of no more rows moves whole,
+// its total included.
 TEST_F(GroupReportTest, HeaderThatKeepsWithItsFirstRowsMovesWithThemToTheNextPage)
 {
+    const std::vector<data::TRecordValues> threeRows{{1, u"A", 1}, {2, u"A", 1}, {3, u"B", 1}};
+    const std::vector<data::TRecordValues> twoRows{{1, u"A", 1}, {2, u"A", 1}};
     struct TCase {
         int KeepWithRows;
         bool Reprint;
+        // The report title's height: what it leaves of page 1.
+        double Title;
+        std::vector<data::TRecordValues> Rows;
         std::string LastOfFirstPage;
         TTexts StartOfSecondPage;
     };
     const std::vector<TCase> cases = {
-        {0, false, "Concepto A", {"Página 2", "1 1", "2 1"}},
-        {1, false, "TITULO", {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1"}},
-        {2, true, "TITULO", {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1", "Total A hasta 2: 2"}},
-        // More rows than the band has: the block runs to the band's last row.
-        {9, false, "TITULO", {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1", "Total A hasta 2: 2"}},
+        {0, false, 50, threeRows, "Concepto A", {"Página 2", "1 1", "2 1"}},
+        {1, false, 50, threeRows, "TITULO", {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1"}},
+        {2,
+         true,
+         50,
+         threeRows,
+         "TITULO",
+         {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1", "Total A hasta 2: 2"}},
+        {1, false, 20, twoRows, "Total A hasta 2: 2", {"Página 2", "FIN"}},
+        {2,
+         false,
+         20,
+         twoRows,
+         "TITULO",
+         {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1", "Total A hasta 2: 2", "FIN"}},
+        {9, false, 20, twoRows, "TITULO", {"Página 2", "LINEAS", "Concepto A"}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.KeepWithRows);
-        SCOPED_TRACE(test.Reprint);
-        Use({{1, u"A", 1}, {2, u"A", 1}, {3, u"B", 1}});
+        SCOPED_TRACE(test.Title);
+        Use(test.Rows);
         Load(QStringLiteral("groups.json"));
         Change([&](TLayout& layout) {
-            // Leaves room on page 1 for the title and one band below it.
-            TBand title;
-            title.Kind = TBandKind::ReportTitle;
-            title.HeightMm = 50;
-            TLayoutObject text;
-            text.BoundsMm = QRectF(0, 0, 80, 5);
-            text.Text = QStringLiteral("TITULO");
-            title.Objects.push_back(text);
-            layout.Pages[0].Bands.insert(layout.Pages[0].Bands.begin() + 1, title);
-            TBand header;
-            header.Kind = TBandKind::Header;
-            header.Name = QStringLiteral("TituloLineas");
-            header.HeightMm = 10;
+            const auto band = [](TBandKind kind, double height, const QString& text) {
+                TBand made;
+                made.Kind = kind;
+                made.HeightMm = height;
+                TLayoutObject memo;
+                memo.BoundsMm = QRectF(0, 0, 80, 5);
+                memo.Text = text;
+                made.Objects.push_back(memo);
+                return made;
+            };
+            layout.Pages[0].Bands.insert(layout.Pages[0].Bands.begin() + 1,
+                                         band(TBandKind::ReportTitle, test.Title, QStringLiteral("TITULO")));
+            TBand header = band(TBandKind::Header, 10, QStringLiteral("LINEAS"));
             header.KeepWithRows = test.KeepWithRows;
             header.ReprintOnNewPage = test.Reprint;
-            text.Text = QStringLiteral("LINEAS");
-            header.Objects.push_back(text);
-            layout.FindBand(QStringLiteral("Lineas"))->Header = std::make_unique<TBand>(header);
+            TBand& lines = *layout.FindBand(QStringLiteral("Lineas"));
+            lines.Header = std::make_unique<TBand>(header);
+            lines.Footer = std::make_unique<TBand>(band(TBandKind::Footer, 10, QStringLiteral("FIN")));
         });
         const auto pages = Prepare();
         ASSERT_GE(pages.size(), 2u);
