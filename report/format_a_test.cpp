@@ -9,6 +9,7 @@
 #include "platform/rtl/Text.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/run_fixture.h"
+#include "testing/PdfLayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,6 +158,12 @@ TEST_F(FormatoATest, EachContractsDocumentShowsItsRecordInTheDetailedAndTheSumma
                 EXPECT_TRUE(texto.contains(presente)) << presente.toStdString();
             for (const QString& ausente : caso.Ausentes)
                 EXPECT_FALSE(texto.contains(ausente)) << ausente.toStdString();
+            // In neither layout does a text cover another.
+            EXPECT_EQ(
+                testing_support::OverlappingWords(testing_support::PdfWords(
+                    FCarpeta.filePath(QStringLiteral("Liq_Definitiva_A_") + archivo + QStringLiteral(".pdf")),
+                    archivo.section(u'_', 0, 0))),
+                QStringList());
 
             const TVDiasTRab& dias = registro.DiasTrabajados;
             EXPECT_TRUE(texto.contains(QStringLiteral("Dias en la Empresa : %1").arg(dias.EnEmpresa)));
