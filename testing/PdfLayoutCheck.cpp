@@ -1,6 +1,7 @@
 #include "testing/PdfLayoutCheck.h"
 
-#include <QProcess>
+#include "testing/PdfText.h"
+
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -53,20 +54,11 @@ std::vector<TLine> Lines(const TPdfPage& page)
 
 std::vector<TPdfPage> PdfWords(const QString& file, const QString& password)
 {
-    QStringList arguments{QStringLiteral("-bbox")};
-    if (!password.isNull())
-        arguments << QStringLiteral("-upw") << password;
-    arguments << file << QStringLiteral("-");
-    QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), arguments);
-    if (!pdftotext.waitForFinished()) {
-        ADD_FAILURE() << "pdftotext no se pudo ejecutar: " << pdftotext.errorString().toStdString();
-        return {};
-    }
-    if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
+    const QByteArray boxes = PdfToText({QStringLiteral("-bbox")}, file, password);
+    if (boxes.isEmpty())
         return {};
     std::vector<TPdfPage> pages;
-    QXmlStreamReader reader(pdftotext.readAllStandardOutput());
+    QXmlStreamReader reader(boxes);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
