@@ -544,6 +544,100 @@ struct TRefusal {
     const char* Message;
 };
 
+// Every text fits the length its column declares (a longer one is cut where a document prints it).
+TEST_F(DemoDatabase, TextsFitTheirColumns)
+{
+    const TDatabase database(World(1000));
+    for (const std::string& table : database.Tables())
+        for (const auto& column :
+             database.Rows("SELECT name, type FROM pragma_table_info('" + table + "')")) {
+            const std::string& type = column[1];
+            const auto open = type.find('(');
+            if (open == std::string::npos || (type.rfind("VARCHAR", 0) != 0 && type.rfind("CHAR", 0) != 0))
+                continue;
+            const int length = std::stoi(type.substr(open + 1));
+            SCOPED_TRACE(table + "." + column[0]);
+            EXPECT_EQ(database.Column("SELECT " + column[0] + " FROM " + table + " WHERE LENGTH(" +
+                                      column[0] + ") > " + std::to_string(length) + " LIMIT 3"),
+                      std::vector<std::string>());
+        }
+}
+
+// The labour rules of country 1 as an auditor checks them on the demo rows: a definitive settlement closes
+// the severance account, an apprentice is owed no indemnity, the solidarity fund's rate follows the
+// contribution base, and each contract type has its own sub-types.
+TEST_F(DemoDatabase, SettlementsOfCountryOneFollowTheLabourRules)
+{
+    const std::string countryOne = " JOIN GN_EMPRE e ON e.COD_EMPR = x.COD_EMPR AND e.PAI_EMPR = 1 ";
+    // The fund's share of a contribution base of so many minimum wages.
+    const auto solidarity = [](double wages) {
+        const std::vector<std::pair<double, double>> steps{{16, 1}, {17, 1.2}, {18, 1.4}, {19, 1.6}};
+        if (wages < 4)
+            return 0.0;
+        if (wages >= 20)
+            return 2.0;
+        for (const auto& [upTo, percent] : steps)
+            if (wages <= upTo)
+                return percent;
+        return 1.8;
+    };
+    const std::map<std::string, double> minimumWages{{"2023", 1160000}, {"2024", 1300000}, {"2025", 1423500}};
+    int aboveSixteen = 0;
+    for (const auto& [employees, seed] : CheckedWorlds) {
+        SCOPED_TRACE(std::to_string(employees) + " employees, seed " + std::to_string(seed));
+        const TDatabase database(World(employees, seed));
+
+        // Definitive and re-settlement rows: accrued base x days / 360, nothing left as a balance.
+        const auto registers = database.Rows(
+            "SELECT x.COD_EMPL, x.NRO_CONT, x.VAL_CESA, x.BAS_LIQU * x.DIA_TRAB / 360.0, x.VAL_SCES, "
+            "x.VAL_SINT, x.VAL_SALD FROM NM_CESAN x" +
+            countryOne + "WHERE x.TIP_CESA IN ('D', 'R')");
+        ASSERT_FALSE(registers.empty());
+        for (const auto& row : registers) {
+            SCOPED_TRACE(row[0] + " " + row[1]);
+            EXPECT_NEAR(std::stod(row[2]), std::stod(row[3]), 1.0) << "accrued severance";
+            EXPECT_EQ(std::vector<std::string>(row.begin() + 4, row.end()),
+                      (std::vector<std::string>{"0.0", "0.0", "0.0"}))
+                << "balances of severance, interest and both";
+        }
+
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM NM_CONTR c JOIN " + std::string(Lines) +
+                                 " l ON l.COD_EMPR = c.COD_EMPR AND l.COD_EMPL = c.COD_EMPL AND "
+                                 "l.NRO_CONT = c.NRO_CONT AND l.COD_CONC = 17 WHERE c.TIP_CONT = 'S'"),
+                  0)
+            << "an apprentice's indemnity";
+
+        // Each health contribution line beside the solidarity line of the same settlement, if any.
+        const std::string contributions =
+            "(SELECT COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, FEC_ACUM, OBS_ERVA, "
+            "CAN_ACUM, VAL_ACUM, VAL_TOTA FROM NM_PRENO UNION ALL SELECT COD_EMPR, "
+            "COD_EMPL, NRO_CONT, COD_CONC, FEC_ACUM, OBS_ERVA, CAN_ACUM, VAL_ACUM, "
+            "VAL_TOTA FROM NM_ACUMU)";
+        const auto lines = database.Rows(
+            "SELECT x.COD_EMPL, x.NRO_CONT, x.VAL_TOTA, SUBSTR(x.FEC_ACUM, 1, 4), COALESCE(s.CAN_ACUM, 0), "
+            "COALESCE(s.VAL_ACUM, 0) FROM " +
+            contributions + " x" + countryOne + "LEFT JOIN " + contributions +
+            " s ON s.COD_EMPR = x.COD_EMPR AND s.COD_EMPL = x.COD_EMPL AND s.NRO_CONT = x.NRO_CONT AND "
+            "s.FEC_ACUM = x.FEC_ACUM AND COALESCE(s.OBS_ERVA, '') = COALESCE(x.OBS_ERVA, '') AND "
+            "s.COD_CONC = 52 WHERE x.COD_CONC = 50");
+        ASSERT_FALSE(lines.empty());
+        for (const auto& line : lines) {
+            SCOPED_TRACE(line[0] + " " + line[1] + " on " + line[3]);
+            const double base = std::stod(line[2]);
+            const double wages = base / minimumWages.at(line[3]);
+            aboveSixteen += wages > 16;
+            EXPECT_NEAR(std::stod(line[4]), solidarity(wages), 1e-9) << wages << " minimum wages";
+            EXPECT_NEAR(std::stod(line[5]), base * solidarity(wages) / 100, 1.0);
+        }
+
+        EXPECT_EQ(database.Rows("SELECT DISTINCT TIP_CONT, COALESCE(TIP_CNFJ, '-') FROM NM_CONTR WHERE "
+                                "TIP_CONT IN ('F', 'I') ORDER BY 1, 2"),
+                  (std::vector<std::vector<std::string>>{{"F", "-"}, {"I", "-"}}))
+            << "fixed-term and indefinite contracts of their plain kind";
+    }
+    EXPECT_GT(aboveSixteen, 0) << "some contribution bases above 16 minimum wages";
+}
+
 TEST_F(DemoDatabase, RefusesWhatItCannotWriteAndLeavesNothingBehind)
 {
     const std::vector<TRefusal> cases = {

@@ -3,6 +3,7 @@
 // with the failures a user meets.
 
 #include "db/DemoData.h"
+#include "testing/PdfLayoutCheck.h"
 #include "testing/PdfText.h"
 #include "testing/QtPrinters.h"
 
@@ -172,6 +173,52 @@ TEST_F(HostProgramTest, BatchModeRunsASettlementIntoPasswordProtectedFiles)
             << "no file opens without its password";
         EXPECT_TRUE(testing_support::PdfText(path, identification)
                         .contains(QStringLiteral("Liquidación Final del Contrato de Trabajo")));
+    }
+}
+
+// The main job (scripts/run.sh): the format A settlement of every contract of the 100-employee demo
+// company 1, read as a clerk reads it: no text covers another, no section title ends a page nor prints
+// twice, and each file is titled with what it settles and for whom.
+TEST_F(HostProgramTest, TheMainJobsDocumentsReadCleanly)
+{
+    const QString folder = Path(QStringLiteral("pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile batch(QStringLiteral(VORLIX_SOURCE_DIR "/scripts/main-job.batch"));
+    ASSERT_TRUE(batch.open(QIODevice::ReadOnly));
+    const QString script =
+        Write(QStringLiteral("main-job.batch"),
+              QString::fromUtf8(batch.readAll())
+                  .replace(QStringLiteral("ruta build/main-job/pdf"), QStringLiteral("ruta ") + folder));
+    QStringList arguments = OwnServer(
+        {QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"), QStringLiteral("--batch"), script});
+    arguments[arguments.indexOf(QStringLiteral("--employees")) + 1] = QStringLiteral("100");
+    const THostRun run = Run(arguments);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
+
+    const QStringList titles{QStringLiteral("SUELDO Y CONCEPTOS FIJOS"), QStringLiteral("BASES"),
+                             QStringLiteral("CESANTIAS"), QStringLiteral("DEVENGADOS"),
+                             QStringLiteral("DEDUCCIONES")};
+    const QString prefix = QStringLiteral("Liq_Definitiva_A_");
+    const QStringList files = QDir(folder).entryList({prefix + u'*'}, QDir::Files);
+    ASSERT_GT(files.size(), 20) << run.Out.toStdString();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString identification = file.mid(prefix.size()).section(u'_', 0, 0);
+        const QString path = QDir(folder).filePath(file);
+        const auto pages = testing_support::PdfWords(path, identification);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(testing_support::OverlappingWords(pages), QStringList());
+        // A title keeps at least its column header and first line, or its first two lines, below it.
+        EXPECT_EQ(testing_support::TitlesEndingPages(pages, titles, QStringLiteral("Vorlix:"), 2),
+                  QStringList());
+        EXPECT_LE(testing_support::PdfText(path, identification).count(QStringLiteral("DEDUCCIONES")), 1)
+            << "the deductions' titles print once";
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-upw"), identification, path});
+        ASSERT_TRUE(info.waitForFinished());
+        EXPECT_TRUE(
+            QString::fromUtf8(info.readAllStandardOutput())
+                .contains(QStringLiteral("Title:           Liquidación Final del Contrato de Trabajo - ")));
     }
 }
 

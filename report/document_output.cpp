@@ -44,6 +44,13 @@ void SinFiltro(data::TDataSet& dataSet)
     dataSet.First();
 }
 
+// The title a reader's program shows for an employee's file: what it settles and for whom.
+QString TituloDocumento(const QString& subtitulo, const QString& nombre)
+{
+    const QString liquidacion = rtl::Trim(subtitulo);
+    return liquidacion.isEmpty() ? nombre : liquidacion + QStringLiteral(" - ") + nombre;
+}
+
 } // namespace
 
 TSalidaDocumentos& TDtmNmReporte::SalidaDocumentos() const
@@ -99,6 +106,7 @@ void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDat
                 // The owner password stays empty: the export draws a random one, so the permissions bind
                 // whoever opens the file with the identification.
                 opciones.UserPassword = identificacion;
+                opciones.Title = TituloDocumento(gStSubtitulo, nombre);
                 reporting::SavePdf(pReporte.PreparedPages(), opciones,
                                    ArchivoPdfEmpleado(gStRutaPDF, pStPrefijo, identificacion, contrato));
             } catch (const std::exception& error) {

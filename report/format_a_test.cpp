@@ -9,6 +9,7 @@
 #include "platform/rtl/Text.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/run_fixture.h"
+#include "testing/PdfLayoutCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,21 +115,21 @@ TEST_F(FormatoATest, EachContractsDocumentShowsItsRecordInTheDetailedAndTheSumma
     const std::vector<TCaso> casos{
         {false,
          true,
-         {QStringLiteral("DATOS DEL EMPLEADO"), QStringLiteral("SUELDO Y CONCEPTOS FIJOS"),
+         {QStringLiteral("Identificación :"), QStringLiteral("SUELDO Y CONCEPTOS FIJOS"),
           QStringLiteral("TOTAL SUELDO Y CONCEPTOS FIJOS"), QStringLiteral("Fecha de Vencimiento :"),
           QStringLiteral("DEVENGADOS"), QStringLiteral("DEDUCCIONES"), QStringLiteral("Total Devengado:"),
           QStringLiteral("Total Deducciones:"), QStringLiteral("Preparo"), QStringLiteral("El Empleador"),
           QStringLiteral("El Trabajador C.C. Nro."), QStringLiteral("Original: Empleado"),
           QStringLiteral("Testigo")},
          {QStringLiteral("Elaboró"), QStringLiteral("Valor de la Base"), QStringLiteral("Valor del saldo"),
-          QStringLiteral("ANEXO 1")}},
+          QStringLiteral("ANEXO 1"), QStringLiteral("DATOS DEL EMPLEADO")}},
         {true,
          false,
          {QStringLiteral("Elaboró"), QStringLiteral("Dias Trab."), QStringLiteral("Valor del saldo"),
           QStringLiteral("Valor de la Base"), QStringLiteral("El Trabajador C.C. Nro.")},
          {QStringLiteral("SUELDO Y CONCEPTOS FIJOS"), QStringLiteral("Fecha de Vencimiento"),
           QStringLiteral("Preparo"), QStringLiteral("Testigo"), QStringLiteral("Consecutivo"),
-          QStringLiteral("Porcentaje de intereses:")}},
+          QStringLiteral("Porcentaje de intereses:"), QStringLiteral("DATOS DEL EMPLEADO")}},
     };
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Resumen ? "resumen" : "detallado");
@@ -157,6 +158,12 @@ TEST_F(FormatoATest, EachContractsDocumentShowsItsRecordInTheDetailedAndTheSumma
                 EXPECT_TRUE(texto.contains(presente)) << presente.toStdString();
             for (const QString& ausente : caso.Ausentes)
                 EXPECT_FALSE(texto.contains(ausente)) << ausente.toStdString();
+            // In neither layout does a text cover another.
+            EXPECT_EQ(
+                testing_support::OverlappingWords(testing_support::PdfWords(
+                    FCarpeta.filePath(QStringLiteral("Liq_Definitiva_A_") + archivo + QStringLiteral(".pdf")),
+                    archivo.section(u'_', 0, 0))),
+                QStringList());
 
             const TVDiasTRab& dias = registro.DiasTrabajados;
             EXPECT_TRUE(texto.contains(QStringLiteral("Dias en la Empresa : %1").arg(dias.EnEmpresa)));

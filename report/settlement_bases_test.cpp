@@ -334,6 +334,27 @@ TEST_F(SettlementBasesTest, TheBasesRowsOfFormatAByLineVacationAndBonus)
     }
 }
 
+// The layout reads a contract's rows through its filter, after an earlier contract of the run wrote its
+// own: they still read from the last created to the first.
+TEST_F(SettlementBasesTest, TheLayoutReadsAContractsBasesInReverseOrderOfCreation)
+{
+    NuevaCorrida(TodasLasLineas);
+    Preparar();
+    data::TClientDataSet& bases = Engine().cDsBases;
+    bases.Insert();
+    bases.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(Empleado + 1);
+    bases.FieldByName(QStringLiteral("NRO_CONT")).SetAsString(Contrato);
+    bases.FieldByName(QStringLiteral("NOM_COL1")).SetAsString(QStringLiteral("Vacaciones"));
+    bases.Post();
+    TRepLiqDefinitiva registro;
+    Engine().LlenarCdsBases(registro);
+    Engine().AbiriBasesLiqDefinitiva();
+    EXPECT_EQ(Filas(), (QStringList{QStringLiteral("Vacaciones|5000|Primas|3000"),
+                                    QStringLiteral("Sueldo Básico|4000||1100"),
+                                    QStringLiteral("Sueldo Variable|1000||1900"),
+                                    QStringLiteral("Base Prom|5000||3000")}));
+}
+
 TEST_F(SettlementBasesTest, TheBaseLookUpsOfTheLayouts)
 {
     NuevaCorrida({});

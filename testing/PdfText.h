@@ -2,6 +2,7 @@
 
 // The text of a PDF file as pdftotext reads it, for tests of the documents the system writes.
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -9,12 +10,12 @@
 
 namespace testing_support {
 
-// The document's text with its blanks simplified, opened with the password (none when it is null);
+// What pdftotext writes for the file with the options, opened with the password (none when it is null);
 // empty when pdftotext cannot open it. A pdftotext that does not run fails the test: its empty answer
 // would pass for a file it could not open.
-inline QString PdfText(const QString& file, const QString& password)
+inline QByteArray PdfToText(const QStringList& options, const QString& file, const QString& password)
 {
-    QStringList arguments;
+    QStringList arguments = options;
     if (!password.isNull())
         arguments << QStringLiteral("-upw") << password;
     arguments << file << QStringLiteral("-");
@@ -26,7 +27,13 @@ inline QString PdfText(const QString& file, const QString& password)
     }
     if (pdftotext.exitStatus() != QProcess::NormalExit || pdftotext.exitCode() != 0)
         return {};
-    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    return pdftotext.readAllStandardOutput();
+}
+
+// The document's text with its blanks simplified; empty when pdftotext cannot open it.
+inline QString PdfText(const QString& file, const QString& password)
+{
+    return QString::fromUtf8(PdfToText({}, file, password)).simplified();
 }
 
 } // namespace testing_support

@@ -199,7 +199,7 @@ void WriteConcepts(TWorld& world, const TCompanySpec& company)
         {SegundaPrima, u"I", u"PRIMA DE NAVIDAD", 2},
         {Vacaciones, u"I", u"VACACIONES COMPENSADAS EN DINERO", 2},
         {VacacionesDisfrutadas, u"I", u"VACACIONES DISFRUTADAS", 2},
-        {Indemnizacion, u"I", u"INDEMNIZACION POR DESPIDO SIN JUSTA CAUSA", 2},
+        {Indemnizacion, u"I", u"INDEMNIZACION DESPIDO SIN JUSTA CAUSA", 2},
         {BonificacionServicios, u"I", u"BONIFICACION POR SERVICIOS PRESTADOS", 1},
         {PrimaVacaciones, u"I", u"PRIMA DE VACACIONES", 2},
         {BonificacionRecreacion, u"I", u"BONIFICACION ESPECIAL DE RECREACION", 2},

@@ -306,10 +306,10 @@ void WriteContractRow(TWorld& world, const TContract& contract)
     const TPosition& position = *contract.Position;
     const TOrganisationLeaf& leaf = OrganisationLeaves()[static_cast<std::size_t>(position.Unit)];
     const int group = position.Group;
+    // Fixed-term and indefinite contracts are of their plain kind; some apprentices are university
+    // interns.
     QChar subType;
-    if (contract.Type == u'F' || contract.Type == u'I')
-        subType = u'L';
-    else if (contract.Type == u'S' && random.Percent(30))
+    if (contract.Type == u'S' && random.Percent(30))
         subType = u'U';
     const QDate end = contract.Left.isValid() ? contract.Left : DemoProcessDate();
     const bool consigned = EarnsBenefits(contract) && contract.Regime == u'C' &&

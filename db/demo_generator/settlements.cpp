@@ -232,7 +232,8 @@ void AddVacations(const TContract& c, TSettlement& s)
 // A dismissal without just cause: the rest of a fixed term, or days by years of service.
 void AddIndemnity(const TContract& c, TSettlement& s)
 {
-    if (c.Reason != QStringView(DismissalReason()))
+    // An apprenticeship is no labour contract: ending it early owes no indemnity.
+    if (c.Reason != QStringView(DismissalReason()) || c.Type == u'S')
         return;
     double days = 0;
     if (c.Type == u'F' && c.Expiry > c.Left) {
@@ -283,6 +284,19 @@ double Total(const std::vector<TLine>& lines)
     return total;
 }
 
+// The solidarity fund's share of a contribution base of this many minimum wages: none below 4, 1 % up to
+// 16, 0.2 points more for each further wage begun, 2 % from 20 up.
+double SolidarityPercent(double wages)
+{
+    if (wages < 4)
+        return 0;
+    if (wages >= 20)
+        return 2;
+    if (wages <= 16)
+        return 1;
+    return 1 + 0.2 * std::ceil(wages - 16);
+}
+
 void AddDeductions(const TContract& c, TSettlement& s)
 {
     const TCountry& country = *c.Country;
@@ -307,8 +321,8 @@ void AddDeductions(const TContract& c, TSettlement& s)
             contribution(SeguroAfp, 1.37);
             contribution(ComisionAfp, 1.55);
         }
-        if (country.Code == 1 && contributionBase >= 4 * MinimumWage(c))
-            contribution(Solidaridad, 1);
+        if (country.Code == 1)
+            contribution(Solidaridad, SolidarityPercent(contributionBase / MinimumWage(c)));
     }
     const double wage = MinimumWage(c);
     const double threshold = country.Code == 1 ? 5 * wage : 8 * wage;
@@ -417,6 +431,9 @@ void WriteSeveranceRow(TWorld& world, const TContract& c, int number, const TSev
     const bool partial = row.Kind == u'P';
     const bool definitive = row.Kind == u'D' || row.Kind == u'R';
     const double paid = row.PaidSeverance + row.PaidInterest;
+    // A definitive settlement closes the account: what was advanced before is no balance left to pay.
+    const double severanceBalance = definitive ? 0 : row.Severance - row.PaidSeverance;
+    const double interestBalance = definitive ? 0 : row.Interest - row.PaidInterest;
     const TValue resolution =
         c.Company->Tarvo && definitive
             ? TValue(QStringLiteral("RES-%1-%2").arg(row.Paid.year()).arg(random.Between(100, 999)))
@@ -452,9 +469,9 @@ void WriteSeveranceRow(TWorld& world, const TContract& c, int number, const TSev
                                 nullptr,
                                 paid,
                                 paid,
-                                row.Severance - row.PaidSeverance,
-                                row.Interest - row.PaidInterest,
-                                row.Severance + row.Interest - paid,
+                                severanceBalance,
+                                interestBalance,
+                                severanceBalance + interestBalance,
                                 QString(row.Kind),
                                 QString(c.Regime),
                                 partial ? TValue(QStringLiteral("AUT-") + random.Digits(6)) : nullptr,

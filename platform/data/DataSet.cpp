@@ -749,7 +749,14 @@ void TDataSet::Post()
         created->Id = FNextId++;
         record = created.get();
         FById.emplace(record->Id, record);
-        FRecords.push_back(std::move(created));
+        // An inserted record keeps its place before the record it was inserted at, also when the view is
+        // built again (a filter, an index): the natural order is the order of insertion positions.
+        const Record* next = position >= 0 && position < static_cast<int>(FView.size())
+                                 ? FView[static_cast<std::size_t>(position)]
+                                 : nullptr;
+        const auto at = std::find_if(FRecords.begin(), FRecords.end(),
+                                     [next](const auto& owned) { return owned.get() == next; });
+        FRecords.insert(at, std::move(created));
     } else {
         record = Current();
         FView.erase(FView.begin() + FCursor);

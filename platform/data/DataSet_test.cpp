@@ -418,6 +418,40 @@ TEST(DataSetOrder, IndexFieldNamesSortsAndPostsKeepTheOrder)
     EXPECT_EQ(Key(set), u"5-A"_qs);
 }
 
+// Rows inserted one before the other (as the engine inserts an employee's bases) read in reverse order of
+// their creation, also once a filter or its removal builds the view again; an appended row stays last.
+TEST(DataSetOrder, InsertedRecordsKeepTheirPlaceWhenTheViewIsBuiltAgain)
+{
+    TClientDataSet set;
+    CreateStaff(set);
+    const auto insert = [&](double code) {
+        set.Insert();
+        set.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(code);
+        set.FieldByName(QStringLiteral("NRO_CONT")).SetAsString(QStringLiteral("A"));
+        set.Post();
+    };
+    set.SetRecNo(2);
+    insert(15);
+    insert(16);
+    const QStringList all{u"30-B"_qs, u"16-A"_qs, u"15-A"_qs, u"10-A"_qs, u"20-A"_qs, u"10-B"_qs, u"30-A"_qs};
+    EXPECT_EQ(Keys(set), all);
+    set.SetFilter(QStringLiteral("NRO_CONT = 'A'"));
+    set.SetFiltered(true);
+    EXPECT_EQ(Keys(set), (QStringList{u"16-A"_qs, u"15-A"_qs, u"10-A"_qs, u"20-A"_qs, u"30-A"_qs}));
+    set.Append();
+    set.FieldByName(QStringLiteral("COD_EMPL")).SetAsFloat(40);
+    set.FieldByName(QStringLiteral("NRO_CONT")).SetAsString(QStringLiteral("A"));
+    set.Post();
+    set.SetFiltered(false);
+    EXPECT_EQ(Keys(set), all + QStringList{u"40-A"_qs});
+    set.OnFilterRecord = [](TDataSet& s, bool& accept) {
+        accept = s.FieldByName(QStringLiteral("COD_EMPL")).AsFloat() < 20;
+    };
+    set.SetFilter(QString());
+    set.SetFiltered(true);
+    EXPECT_EQ(Keys(set), (QStringList{u"16-A"_qs, u"15-A"_qs, u"10-A"_qs, u"10-B"_qs}));
+}
+
 TEST(DataSetFields, CalculatedAndLookupFields)
 {
     TClientDataSet names(QStringLiteral("Names"));

@@ -105,6 +105,13 @@ struct TBand {
     bool KeepTogether = false;
     // Data and group headers: printed again at the top of each new page while their rows last.
     bool ReprintOnNewPage = false;
+    // Data headers: kept on one page with the first this many rows of their band (and the group bands
+    // those rows open and close), so that a title never ends a page alone; a band of no more rows keeps
+    // whole with its footer. 0 keeps nothing.
+    int KeepWithRows = 0;
+    // A memo that stretches moves every object below it down, not only those under it, so that the
+    // rows of a block of labels and values stay level.
+    bool ShiftWholeRows = false;
     std::vector<TLayoutObject> Objects;
     TValuePtr<TBand> Child;
 

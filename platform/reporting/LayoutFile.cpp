@@ -321,6 +321,8 @@ TBand ReadBand(TReader reader, std::optional<TBandKind> impliedKind)
     band.StartNewPage = reader.Flag(QStringLiteral("startNewPage"), band.StartNewPage);
     band.KeepTogether = reader.Flag(QStringLiteral("keepTogether"), band.KeepTogether);
     band.ReprintOnNewPage = reader.Flag(QStringLiteral("reprintOnNewPage"), band.ReprintOnNewPage);
+    band.KeepWithRows = static_cast<int>(reader.Number(QStringLiteral("keepWithRows"), band.KeepWithRows));
+    band.ShiftWholeRows = reader.Flag(QStringLiteral("shiftWholeRows"), band.ShiftWholeRows);
     if (band.Kind == TBandKind::GroupHeader)
         band.Condition = reader.Text(QStringLiteral("condition"));
     const QJsonArray objects = reader.Array(QStringLiteral("objects"));
@@ -512,6 +514,8 @@ QJsonObject WriteBand(const TBand& band)
     writer.Put(QStringLiteral("startNewPage"), band.StartNewPage, defaults.StartNewPage);
     writer.Put(QStringLiteral("keepTogether"), band.KeepTogether, defaults.KeepTogether);
     writer.Put(QStringLiteral("reprintOnNewPage"), band.ReprintOnNewPage, defaults.ReprintOnNewPage);
+    writer.Put(QStringLiteral("keepWithRows"), band.KeepWithRows, defaults.KeepWithRows);
+    writer.Put(QStringLiteral("shiftWholeRows"), band.ShiftWholeRows, defaults.ShiftWholeRows);
     writer.Put(QStringLiteral("condition"), band.Condition, defaults.Condition);
     QJsonArray objects;
     for (const auto& object : band.Objects)

@@ -41,6 +41,11 @@ TEST(LayoutFileTest, ReadsTheBandTreeWithItsFlags)
     const TBand& detail = master.Details[0];
     EXPECT_EQ(detail.Name, QStringLiteral("Detalle"));
     EXPECT_TRUE(detail.PrintIfDetailEmpty);
+    EXPECT_TRUE(detail.ShiftWholeRows);
+    EXPECT_FALSE(master.ShiftWholeRows);
+    ASSERT_TRUE(detail.Header);
+    EXPECT_EQ(master.Header->KeepWithRows, 1);
+    EXPECT_EQ(detail.Header->KeepWithRows, 0);
     ASSERT_EQ(detail.Details.size(), 1u);
     EXPECT_EQ(detail.Details[0].DataSet, QStringLiteral("CUOTA"));
     EXPECT_EQ(detail.Objects.at(0).BoundsMm, QRectF(0, 0, 80, 5));

@@ -35,7 +35,7 @@ QByteArray DrawPdf(const TPreparedReport& report, const TPdfExportOptions& optio
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setTitle(report.Title);
+        writer.setTitle(options.Title.isEmpty() ? report.Title : options.Title);
         writer.setCreator(QStringLiteral("Vorlix"));
         writer.setResolution(PdfResolution);
         writer.setPageLayout(PageLayoutOf(report.Pages.front()));

@@ -23,13 +23,15 @@ struct TPdfExportOptions {
     bool AllowAnnotate = true;
     // 100 keeps pictures lossless; below it Qt's writer may store them as JPEG, with its own quality.
     int ImageQuality = 95;
+    // The document's title in its metadata; empty takes the report's.
+    QString Title;
 
     // Whether the document must be encrypted.
     bool Encrypts() const;
 };
 
-// The finished PDF: one page per prepared page at its size, the report's title, no outline, no
-// background. Raises rtl::Exception when encryption fails.
+// The finished PDF: one page per prepared page at its size, the options' or else the report's title, no
+// outline, no background. Raises rtl::Exception when encryption fails.
 QByteArray ExportPdf(const TPreparedReport& report, const TPdfExportOptions& options = {});
 
 // Writes the finished PDF to `path`, whole or not at all (an existing file is replaced only when the new

@@ -111,6 +111,26 @@ TEST_F(PdfExportTest, WritesEveryPageInOrderAtItsSizeWithTheTitle)
     EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), path}).ExitCode, 2);
 }
 
+// A document of a run carries its own title (what it settles and for whom) instead of the layout's, also
+// through the encryption, which encrypts the metadata with the rest.
+TEST_F(PdfExportTest, TheOptionsTitleTakesThePlaceOfTheReportsInPlainAndEncryptedFiles)
+{
+    for (const QString& password : {QString(), QStringLiteral("1010027372")}) {
+        SCOPED_TRACE(password.toStdString());
+        TPdfExportOptions options;
+        options.UserPassword = password;
+        options.Title = QStringLiteral("Liquidación Final del Contrato de Trabajo - ANA MARÍA TORRES");
+        const QString path = Save(reporting::ExportPdf(Report, options));
+        QStringList arguments;
+        if (!password.isEmpty())
+            arguments << QStringLiteral("-upw") << password;
+        const QString info = RunTool(QStringLiteral("pdfinfo"), arguments << path).Output;
+        EXPECT_TRUE(info.contains(QStringLiteral(
+            "Title:           Liquidación Final del Contrato de Trabajo - ANA MARÍA TORRES\n")))
+            << info.toStdString();
+    }
+}
+
 TEST_F(PdfExportTest, EncryptsWithThePasswordsAndPermissionsAsked)
 {
     struct Case {

@@ -285,7 +285,24 @@ void TPreparation::RunDataBand(TBand& band)
     ResetAggregates(&band);
     FLine[&band] = 0;
     const std::size_t reprinted = FReprint.size();
-    if (band.Header && ShowBand(*band.Header) && band.Header->ReprintOnNewPage)
+    // The header's block lasts until its first rows have printed with the groups they close; a band of
+    // no more rows keeps whole, footer included. Inner blocks open and close on top of it meanwhile, so
+    // it leaves by its place.
+    constexpr std::size_t NoKeep = static_cast<std::size_t>(-1);
+    std::size_t headerKeep = NoKeep;
+    const auto endHeaderKeep = [&] {
+        if (headerKeep != NoKeep)
+            FKeep.erase(FKeep.begin() + static_cast<std::ptrdiff_t>(headerKeep));
+        headerKeep = NoKeep;
+    };
+    if (band.Header && band.Header->KeepWithRows > 0) {
+        headerKeep = FKeep.size();
+        FKeep.push_back({});
+    }
+    const bool header = band.Header && ShowBand(*band.Header);
+    if (!header)
+        endHeaderKeep();
+    if (header && band.Header->ReprintOnNewPage)
         FReprint.push_back(band.Header.get());
     std::vector<rtl::Variant> values = GroupValues(band);
     OpenGroups(band, 0);
@@ -300,10 +317,13 @@ void TPreparation::RunDataBand(TBand& band)
         if (atEnd())
             break;
         ChangeGroups(band, dataSet, values);
+        if (headerKeep != NoKeep && row >= band.Header->KeepWithRows)
+            endHeaderKeep();
     }
     CloseGroups(band, 0);
     if (band.Footer)
         ShowBand(*band.Footer);
+    endHeaderKeep();
     FReprint.resize(reprinted);
 }
 
@@ -563,8 +583,8 @@ const TMemoText& TPreparation::Memo(const TLayoutObject& object)
     return found->second;
 }
 
-// Objects and sub-reports below a grown object (overlapping it across) move down by its growth, and the
-// band grows to hold the objects.
+// Objects and sub-reports below a grown object (overlapping it across, or anywhere across the band when
+// it shifts whole rows) move down by its growth, and the band grows to hold the objects.
 void TPreparation::Stretch(TBand& band, TBandOutput& output)
 {
     const std::size_t count = output.Objects.size();
@@ -579,7 +599,8 @@ void TPreparation::Stretch(TBand& band, TBandOutput& output)
         double shift = 0;
         for (std::size_t j = 0; j < laidOut; ++j) {
             const QRectF& above = output.Sources[order[j]]->BoundsMm;
-            const bool across = above.left() < design.right() && design.left() < above.right();
+            const bool across =
+                band.ShiftWholeRows || (above.left() < design.right() && design.left() < above.right());
             if (across && above.bottom() <= design.top() + Epsilon)
                 shift = std::max(shift, output.Objects[order[j]].BoundsMm.bottom() - above.bottom());
         }

@@ -11,7 +11,9 @@
 // - A band that does not fit the rest of the page moves to the next one. A band taller than a whole page
 //   is clipped at the page's footer: what lies below is dropped.
 // - A group or band that keeps together and crosses a page boundary moves, with what it printed so far,
-//   to the top of the next page, unless it already starts its page.
+//   to the top of the next page, unless it already starts its page. A data header that keeps with its
+//   first rows is such a block from the header to the end of those rows (to its footer when the band
+//   has no more).
 // - The report title prints on the first page below the page header; the page footer sits at the bottom
 //   of each page, the space of its design height kept free for it.
 // - A data band with groups moves its dataset back one row to print the footers of the groups that end

@@ -214,6 +214,23 @@ TEST_F(BasicReportTest, StretchedMemoMovesWhatLiesBelowItAndTheFollowingRows)
     EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Nombre"))[2]->BoundsMm.top(), rowTop + height + 5);
 }
 
+// Rows of labels and values: a value that wraps moves the labels of the rows below it too, and what stands
+// beside it on its own row stays.
+TEST_F(BasicReportTest, ABandOfWholeRowsMovesEveryObjectBelowAStretchedMemo)
+{
+    const QString note = QStringLiteral("una observación larga que ocupa varias líneas del memo");
+    SetNote(2, note);
+    const double height = NoteHeight(note);
+    Change([](TLayout& layout) { layout.FindBand(QStringLiteral("Empleados"))->ShiftWholeRows = true; });
+    Prepare();
+    const auto& page = Report.PreparedPages().Pages[0];
+    const double rowTop = 40;
+    EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Nombre"))[1]->BoundsMm.top(), rowTop);
+    EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Sueldo"))[1]->BoundsMm.top(), rowTop + height);
+    EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Fijo"))[1]->BoundsMm.top(), rowTop + height);
+    EXPECT_DOUBLE_EQ(Named(page, QStringLiteral("Nombre"))[2]->BoundsMm.top(), rowTop + height + 5);
+}
+
 TEST_F(BasicReportTest, StretchedRowThatDoesNotFitMovesToTheNextPage)
 {
     SetNote(4, QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve diez once doce trece"));
@@ -389,6 +406,72 @@ TEST_F(GroupReportTest, GroupThatKeepsTogetherMovesWholeToTheNextPage)
             EXPECT_EQ(Named(Report.PreparedPages().Pages[1], QStringLiteral("CabTexto"))[0]->BoundsMm.top(),
                       20);
         }
+    }
+}
+
+// A title that would end page 1 alone, or with fewer than its first rows, moves with them to page 2, and
+// is not printed there twice when it also repeats on new pages; a section of no more rows moves whole,
+// its total included.
+TEST_F(GroupReportTest, HeaderThatKeepsWithItsFirstRowsMovesWithThemToTheNextPage)
+{
+    const std::vector<data::TRecordValues> threeRows{{1, u"A", 1}, {2, u"A", 1}, {3, u"B", 1}};
+    const std::vector<data::TRecordValues> twoRows{{1, u"A", 1}, {2, u"A", 1}};
+    struct TCase {
+        int KeepWithRows;
+        bool Reprint;
+        // The report title's height: what it leaves of page 1.
+        double Title;
+        std::vector<data::TRecordValues> Rows;
+        std::string LastOfFirstPage;
+        TTexts StartOfSecondPage;
+    };
+    const std::vector<TCase> cases = {
+        {0, false, 50, threeRows, "Concepto A", {"Página 2", "1 1", "2 1"}},
+        {1, false, 50, threeRows, "TITULO", {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1"}},
+        {2,
+         true,
+         50,
+         threeRows,
+         "TITULO",
+         {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1", "Total A hasta 2: 2"}},
+        {1, false, 20, twoRows, "Total A hasta 2: 2", {"Página 2", "FIN"}},
+        {2,
+         false,
+         20,
+         twoRows,
+         "TITULO",
+         {"Página 2", "LINEAS", "Concepto A", "1 1", "2 1", "Total A hasta 2: 2", "FIN"}},
+        {9, false, 20, twoRows, "TITULO", {"Página 2", "LINEAS", "Concepto A"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.KeepWithRows);
+        SCOPED_TRACE(test.Title);
+        Use(test.Rows);
+        Load(QStringLiteral("groups.json"));
+        Change([&](TLayout& layout) {
+            const auto band = [](TBandKind kind, double height, const QString& text) {
+                TBand made;
+                made.Kind = kind;
+                made.HeightMm = height;
+                TLayoutObject memo;
+                memo.BoundsMm = QRectF(0, 0, 80, 5);
+                memo.Text = text;
+                made.Objects.push_back(memo);
+                return made;
+            };
+            layout.Pages[0].Bands.insert(layout.Pages[0].Bands.begin() + 1,
+                                         band(TBandKind::ReportTitle, test.Title, QStringLiteral("TITULO")));
+            TBand header = band(TBandKind::Header, 10, QStringLiteral("LINEAS"));
+            header.KeepWithRows = test.KeepWithRows;
+            header.ReprintOnNewPage = test.Reprint;
+            TBand& lines = *layout.FindBand(QStringLiteral("Lineas"));
+            lines.Header = std::make_unique<TBand>(header);
+            lines.Footer = std::make_unique<TBand>(band(TBandKind::Footer, 10, QStringLiteral("FIN")));
+        });
+        const auto pages = Prepare();
+        ASSERT_GE(pages.size(), 2u);
+        EXPECT_EQ(pages[0].back(), test.LastOfFirstPage);
+        EXPECT_EQ(Slice(pages[1], 0, test.StartOfSecondPage.size()), test.StartOfSecondPage);
     }
 }
 
