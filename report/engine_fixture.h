@@ -21,6 +21,7 @@
 class TDtmNmReporteProbe {
 public:
     static void PrepararQuerys(TDtmNmReporte& engine) { engine.PrepararQuerys(); }
+    static void PrepararFormatoB(TDtmNmReporte& engine) { engine.PrepararFormatoB(); }
     // The private reference of a lent dataset, by the catalogue's name; null when it has none.
     static SClientDataSet* Privado(TDtmNmReporte& engine, const QString& name)
     {
