@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -121,6 +122,32 @@ TEST_F(AccumulationsTest, TheContractsAccumulationsAreTheSignedSumsOfItsBases)
     EXPECT_TRUE(conDeduccion) << "a contract whose vacation base has a deduction";
     EXPECT_EQ(Texto(Valor("NOMMES1")), QStringLiteral("JULIO"));
     EXPECT_EQ(Texto(Valor("NOMMES12")), QStringLiteral("JUNIO"));
+}
+
+// The employee loop of a format-C run of country 12 starts the summary afresh, unfiltered, and gives
+// each contract its twelve months.
+TEST_F(AccumulationsTest, TheEmployeeLoopGivesEachContractItsTwelveMonths)
+{
+    PrepararEmpresa5();
+    TDtmNmReporte& motor = Engine();
+    motor.CdsResumen.Append();
+    motor.CdsResumen.FieldByName(QStringLiteral("NRO_CONT")).SetAsString(QStringLiteral("anterior"));
+    motor.CdsResumen.Post();
+    motor.CdsResumen.SetFilter(QStringLiteral("NRO_CONT = 'anterior'"));
+    motor.CdsResumen.SetFiltered(true);
+    motor.PrepararEmpresa();
+    motor.PrepararDefinitiva();
+    EXPECT_FALSE(motor.CdsResumen.Filtered());
+    std::map<QString, QStringList> items;
+    for (motor.CdsResumen.First(); !motor.CdsResumen.Eof(); motor.CdsResumen.Next())
+        items[motor.CdsResumen.FieldByName(QStringLiteral("NRO_CONT")).AsString()]
+            << motor.CdsResumen.FieldByName(QStringLiteral("CSC_ITEM")).AsString();
+    QStringList doce;
+    for (int item = 1; item <= 12; ++item)
+        doce << QString::number(item);
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(Catalogue().QryEmpleado.RecordCount()));
+    for (const auto& [contrato, meses] : items)
+        EXPECT_EQ(meses, doce) << contrato.toStdString();
 }
 
 // A run without re-settlement leaves the re-settlement's bases out; a re-settlement keeps only its own.
