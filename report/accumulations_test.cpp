@@ -221,12 +221,8 @@ protected:
         ceros.Contrato = QStringLiteral("0012");
         engine_testing::TContratoPrueba sinBases;
         sinBases.Codigo = 1002;
-        ChooseCompany(1);
-        engine_testing::LlenarEmpleados(FEmpleados, {ceros, sinBases});
-        Engine().pQrEmpleado = &FEmpleados;
         Engine().gDtFecProc = FechaProceso;
-        Preparar();
-        FEmpleados.First();
+        PrestarContratos({ceros, sinBases});
     }
     void TearDown() override
     {
@@ -237,7 +233,6 @@ protected:
     }
 
     std::unique_ptr<data::TSqliteDatabase> FDb;
-    SClientDataSet FEmpleados{QStringLiteral("QryEmpleado")};
 };
 
 TEST_F(AccumulationRowsTest, DeductionsSubtractAMonthAddsItsDatesAndTheContractKeepsItsZeros)
@@ -251,13 +246,13 @@ TEST_F(AccumulationRowsTest, DeductionsSubtractAMonthAddsItsDatesAndTheContractK
     EXPECT_EQ(diario.ToDouble(), 0) << "a negative average pays nothing a day";
 
     motor.Calcula_Resumen();
-    FEmpleados.Next();
+    FContratos.Next();
     EXPECT_EQ(motor.Calcula_AcumAgui(), 0);
     EXPECT_EQ(motor.Calcula_Acumu6(), 0);
     EXPECT_EQ(motor.Calcula_Salaprom(), 0);
     motor.Calcula_Resumen();
 
-    FEmpleados.First();
+    FContratos.First();
     motor.AbrirCdsResumen();
     ASSERT_EQ(motor.CdsResumen.RecordCount(), 12) << "the filter on contract 0012 finds its rows";
     QStringList valores;
@@ -268,7 +263,7 @@ TEST_F(AccumulationRowsTest, DeductionsSubtractAMonthAddsItsDatesAndTheContractK
                                                  "DICIEMBRE 0,ENERO 0,FEBRERO 0,MARZO 0,ABRIL -40,MAYO 1500,"
                                                  "JUNIO 0"));
 
-    FEmpleados.Next();
+    FContratos.Next();
     motor.AbrirCdsResumen();
     ASSERT_EQ(motor.CdsResumen.RecordCount(), 12);
     for (; !motor.CdsResumen.Eof(); motor.CdsResumen.Next())

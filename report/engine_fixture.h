@@ -193,6 +193,17 @@ protected:
             TDtmGnLibre::ReConsultar(Catalogue().Query(QString::fromLatin1(name)), {1}, true);
     }
 
+    // Lends the engine an employee list of company 1 with the contracts in place of the catalogue's, wires
+    // the run and puts the list on its first row.
+    void PrestarContratos(const std::vector<TContratoPrueba>& contratos)
+    {
+        ChooseCompany(1);
+        LlenarEmpleados(FContratos, contratos);
+        Engine().pQrEmpleado = &FContratos;
+        Preparar();
+        FContratos.First();
+    }
+
     TDtmNmReporte& Engine() { return *FEngine; }
     void Preparar() { TDtmNmReporteProbe::PrepararQuerys(Engine()); }
     SClientDataSet* Privado(const QString& name) { return TDtmNmReporteProbe::Privado(Engine(), name); }
@@ -217,6 +228,8 @@ protected:
     }
 
     std::unique_ptr<TDtmNmReporte> FEngine;
+    // The employee list PrestarContratos lends.
+    SClientDataSet FContratos{QStringLiteral("QryEmpleado")};
 
 private:
 };

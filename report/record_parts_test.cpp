@@ -38,16 +38,6 @@ protected:
         Preparar();
     }
 
-    // The run of company 1 over contracts the test writes, lent in place of the catalogue's employees.
-    void RunOn(const std::vector<TContrato>& contratos)
-    {
-        ChooseCompany(1);
-        engine_testing::LlenarEmpleados(FEmpleados, contratos);
-        Engine().pQrEmpleado = &FEmpleados;
-        Preparar();
-        FEmpleados.First();
-    }
-
     // The earned and deduction lines of the run's June period, without re-settlement lines.
     void PrepareLines()
     {
@@ -72,8 +62,6 @@ protected:
         const auto rows = OpenText(sql, values);
         return rows->IsEmpty() ? QString() : rtl::Trim(rows->Fields(0).AsString());
     }
-
-    SClientDataSet FEmpleados{QStringLiteral("QryEmpleado")};
 };
 
 // ---- Days of the contract --------------------------------------------------------------------------
@@ -116,7 +104,7 @@ TEST_F(RecordPartsTest, TheDaysInTheCompanyFollowTheCalendarGroupAndTheFebruaryC
     std::vector<TContrato> contracts;
     for (const Case& c : cases)
         contracts.push_back(c.Contract);
-    RunOn(contracts);
+    PrestarContratos(contracts);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Engine().gInGrpDiasT = c.Group;
@@ -127,7 +115,7 @@ TEST_F(RecordPartsTest, TheDaysInTheCompanyFollowTheCalendarGroupAndTheFebruaryC
                   TDtmGnLibre::DiasEntre(start, c.End, QString::fromUtf16(c.Calendar)) + c.Correction);
         EXPECT_EQ(dias.NoTrabaja, 0);
         EXPECT_EQ(dias.Trabajado, dias.EnEmpresa);
-        FEmpleados.Next();
+        FContratos.Next();
     }
     // The server knows none of these contracts: each count's failure is the employee's error.
     const QStringList errores = Errores();
@@ -148,11 +136,11 @@ TEST_F(RecordPartsTest, TheRarerCalendarsOfAnEmployee)
     sinCalendario.Codigo = 1002;
     sinCalendario.Contrato = QStringLiteral("C7");
     sinCalendario.DiaToma = QStringLiteral(" ");
-    RunOn({mismoDia, sinCalendario});
+    PrestarContratos({mismoDia, sinCalendario});
     Engine().gInGrpDiasT = 0;
     EXPECT_EQ(Engine().ObtenerDiasTRab().EnEmpresa, 1) << "left on the day it started";
 
-    FEmpleados.Next();
+    FContratos.Next();
     try {
         Engine().ObtenerDiasTRab();
         ADD_FAILURE() << "a blank calendar letter is no calendar";
@@ -296,7 +284,7 @@ TEST_F(RecordPartsTest, TheLetterIsTheProgramTextOfTheContractTypeWithTheExtinct
         contract.Retiro = c.Leaving;
         contracts.push_back(contract);
     }
-    RunOn(contracts);
+    PrestarContratos(contracts);
     PrepareLines();
     const auto text = [](int number, const char16_t* column) {
         return Value(QStringLiteral("SELECT %1 FROM GN_TEXPR WHERE COD_EMPR = 1 AND COD_PROG = 'VNmFespo' "
@@ -324,7 +312,7 @@ TEST_F(RecordPartsTest, TheLetterIsTheProgramTextOfTheContractTypeWithTheExtinct
         // The substitution text is one for every contract type.
         Engine().gBoRptSusticion = true;
         EXPECT_EQ(Engine().ObtenerFinalLide().Literatu, text(4, u"TEX_PROG"));
-        FEmpleados.Next();
+        FContratos.Next();
     }
 }
 

@@ -82,17 +82,6 @@ protected:
         IniciarCorredor();
         Engine().gDtFecProc = FechaProceso;
     }
-
-    void RunOn(const std::vector<TContratoPrueba>& contratos)
-    {
-        ChooseCompany(1);
-        engine_testing::LlenarEmpleados(FEmpleados, contratos);
-        Engine().pQrEmpleado = &FEmpleados;
-        Engine().PrepararQuerys();
-        FEmpleados.First();
-    }
-
-    SClientDataSet FEmpleados{QStringLiteral("QryEmpleado")};
 };
 
 // Days in the company by the calendar mode, to the leaving date (the employee's own calendar in the
@@ -127,7 +116,7 @@ TEST_F(WorkedDaysTest, TheDaysFollowTheCalendarModeTheFebruaryRuleAndTheEndOfEac
     std::vector<TContratoPrueba> contratos;
     for (const Case& c : cases)
         contratos.push_back(c.Contrato);
-    RunOn(contratos);
+    PrestarContratos(contratos);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Engine().gInGrpDiasT = c.Modo;
@@ -143,7 +132,7 @@ TEST_F(WorkedDaysTest, TheDaysFollowTheCalendarModeTheFebruaryRuleAndTheEndOfEac
         EXPECT_EQ(Engine().gStDiasEmpr, QString::number(empresa));
         EXPECT_EQ(Engine().gStDiasNoTrab, QStringLiteral("0"));
         EXPECT_EQ(Engine().gStDiasTrab, QString::number(empresa));
-        FEmpleados.Next();
+        FContratos.Next();
     }
 }
 
@@ -155,7 +144,7 @@ TEST_F(WorkedDaysTest, AFailedDayCountIsTheEmployeesErrorWithTheServersText)
     sinCalendario.Codigo = 1002;
     sinCalendario.Contrato = QStringLiteral("C7");
     sinCalendario.DiaToma = QString();
-    RunOn({sinCalendario});
+    PrestarContratos({sinCalendario});
 
     Engine().gInGrpDiasT = 0;
     EXPECT_EQ(Engine().DiasTrabPeru(), QStringLiteral("0 Años 0 Meses 0 Días "));
