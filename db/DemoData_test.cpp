@@ -157,22 +157,24 @@ TEST_F(DemoDatabase, CountsFollowTheNumberOfEmployees)
         const TDatabase database(World(employees));
         const std::string staff =
             " COD_EMPL NOT IN (SELECT COD_EMPL FROM GN_USUAR WHERE COD_EMPL IS NOT NULL)";
-        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE" + staff), employees);
+        // The employees asked for, and the newcomer of the labour settlement of country 12.
+        const int people = employees + 1;
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE" + staff), people);
         // A due contract each, a second one for one employee, and for some an earlier one that ended.
         const std::string due =
             "FROM NM_CONTR b JOIN " + std::string(ProcessDates) + " p ON p.COD_EMPR = b.COD_EMPR AND ";
         EXPECT_EQ(database.Count("SELECT COUNT(DISTINCT b.COD_EMPR || '-' || b.COD_EMPL) " + due +
                                  "b.FEC_DEJA = p.FEC_PROC"),
-                  employees);
-        EXPECT_LE(database.Count("SELECT COUNT(*) " + due + "b.FEC_DEJA = p.FEC_PROC"), employees + 1);
+                  people);
+        EXPECT_LE(database.Count("SELECT COUNT(*) " + due + "b.FEC_DEJA = p.FEC_PROC"), people + 1);
         EXPECT_EQ(
             database.Count("SELECT COUNT(*) FROM (SELECT b.COD_EMPR, b.COD_EMPL " + due +
                            "b.FEC_DEJA < p.FEC_PROC GROUP BY b.COD_EMPR, b.COD_EMPL HAVING COUNT(*) > 1)"),
             0);
         const long long contracts = database.Count("SELECT COUNT(*) FROM NM_CONTR WHERE" + staff);
-        EXPECT_GE(contracts, employees);
+        EXPECT_GE(contracts, people);
         // About one in eight came back after an earlier contract; a small world may draw a few more.
-        EXPECT_LE(contracts, employees * 5 / 4 + 3);
+        EXPECT_LE(contracts, people * 5 / 4 + 3);
         EXPECT_EQ(database.Count("SELECT COUNT(*) FROM GN_EMPRE"), 8);
         EXPECT_EQ(database.Count("SELECT COUNT(*) FROM GN_EMPRE e WHERE NOT EXISTS "
                                  "(SELECT 1 FROM BI_EMPLE a WHERE a.COD_EMPR = e.COD_EMPR AND" +
@@ -218,8 +220,8 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
         "LEFT JOIN NM_CONCE c ON c.COD_EMPR = l.COD_EMPR AND c.COD_CONC = l.COD_CONC "
         "GROUP BY b.COD_EMPR, b.COD_EMPL, b.NRO_CONT";
     const auto contracts = database.Rows(settled);
-    // One employee holds two contracts due.
-    ASSERT_EQ(contracts.size(), 1001u);
+    // One employee holds two contracts due, and country 12 settles a newcomer besides.
+    ASSERT_EQ(contracts.size(), 1002u);
     for (const auto& contract : contracts) {
         SCOPED_TRACE(contract[0] + " " + contract[1] + " " + contract[2]);
         EXPECT_GT(std::stod(contract[3]), 0) << "net to pay";
@@ -491,6 +493,39 @@ TEST_F(DemoDatabase, HoldsEveryCountryAndOneCompanyPerCustomerSwitch)
     EXPECT_EQ(database.Count("SELECT COUNT(DISTINCT COD_EMPR || '-' || SEC_CUEN) FROM GN_TEXPR "
                              "WHERE LOWER(COD_PROG) = 'vnmfespo' AND SEC_CUEN BETWEEN 1 AND 5"),
               40);
+}
+
+// The labour settlement of country 12 has two contracts due in one company: one hired within the last
+// twelve months, whose first months have no monthly bases, and one whose bases of the vacation and the
+// average remuneration carry a deduction concept.
+TEST_F(DemoDatabase, CountryTwelveSettlesANewcomerWithAnUnpaidLeaveInItsBases)
+{
+    const TDatabase database(World(10));
+    const std::string due = "FROM NM_CONTR b JOIN GN_EMPRE e ON e.COD_EMPR = b.COD_EMPR AND e.PAI_EMPR = 12 "
+                            "JOIN " +
+                            std::string(ProcessDates) +
+                            " p ON p.COD_EMPR = b.COD_EMPR AND b.FEC_DEJA = p.FEC_PROC";
+    EXPECT_GE(database.Count("SELECT MAX(n) FROM (SELECT COUNT(*) AS n " + due + " GROUP BY b.COD_EMPR)"), 2);
+    EXPECT_EQ(
+        database.Count("SELECT COUNT(*) " + due +
+                       " WHERE julianday(b.FEC_INGR) > julianday(p.FEC_PROC, '-12 months') AND "
+                       "(SELECT COUNT(DISTINCT strftime('%Y-%m', a.FEC_LIQU)) FROM NM_BASES a, NM_PARCO r "
+                       "WHERE a.COD_EMPR = b.COD_EMPR AND a.COD_EMPL = b.COD_EMPL AND "
+                       "a.NRO_CONT = b.NRO_CONT AND r.COD_EMPR = a.COD_EMPR AND a.CON_LIQU = r.COD_RMPL) "
+                       "< 12"),
+        1);
+    for (const char* base : {"COD_VACR", "COD_RMPL"}) {
+        SCOPED_TRACE(base);
+        EXPECT_EQ(
+            database.Count("SELECT COUNT(DISTINCT b.NRO_CONT) " + due +
+                           " JOIN NM_BASES a ON a.COD_EMPR = b.COD_EMPR AND a.COD_EMPL = b.COD_EMPL AND "
+                           "a.NRO_CONT = b.NRO_CONT JOIN NM_PARCO r ON r.COD_EMPR = a.COD_EMPR AND "
+                           "a.CON_LIQU = r." +
+                           std::string(base) +
+                           " JOIN NM_CONCE c ON c.COD_EMPR = a.COD_EMPR AND c.COD_CONC = a.COD_CONC "
+                           "AND c.TIP_CONC = 'E'"),
+            1);
+    }
 }
 
 TEST_F(DemoDatabase, UsersPasswordsVerify)

@@ -90,7 +90,7 @@ TDtmNmReporte::TDtmNmReporte()
       CdsFirma(QStringLiteral("CdsFirma")), cdsLogoTarvo(QStringLiteral("cdsLogoTarvo")),
       CdsEmpleados(QStringLiteral("CdsEmpleados")), cdsReporteTarvo(QStringLiteral("cdsReporteTarvo")),
       cdsPrimaExtraLegal(QStringLiteral("cdsPrimaExtraLegal")), CdsVacacEcu(QStringLiteral("CdsVacacEcu")),
-      CdsBasesEcua(QStringLiteral("CdsBasesEcua"))
+      CdsBasesEcua(QStringLiteral("CdsBasesEcua")), CdsResumen(QStringLiteral("CdsResumen"))
 {
     using T = TFieldType;
     Crear(QryLocal, EmpleadoLocal());
@@ -123,6 +123,9 @@ TDtmNmReporte::TDtmNmReporte()
     Crear(CdsVacacEcu, {De(u"FEC_CAU1", T::ftDate), De(u"FEC_CAU2", T::ftDate), Flotante(u"VAL_BASE"),
                         Flotante(u"DIA_TOMD"), Flotante(u"COM_DINE")});
     Crear(CdsBasesEcua, {De(u"FEC_INIC", T::ftDate), De(u"FEC_FINA", T::ftDate), Flotante(u"VAL_BASE")});
+    Crear(CdsResumen, {De(u"CSC_ITEM", T::ftInteger), Texto(u"NOM_MESE", 20), Flotante(u"VAL_MESE"),
+                       Flotante(u"COD_EMPL"), Texto(u"NRO_CONT", 12)});
+    CdsResumen.SetIndexFieldNames(QStringLiteral("CSC_ITEM"));
 
     QryLocal.AfterScroll = [this](data::TDataSet& dataSet) { QryLocalAfterScroll(dataSet); };
 
@@ -136,18 +139,26 @@ TDtmNmReporte::TDtmNmReporte()
                 report->AddDataSet(*wrapper);
     }
 
-    // Format A reads the engine's own rows, and asks the engine for its values and functions; the
+    // Formats A and C read the engine's own rows, and ask the engine for their values and functions; the
     // employee rows' events serve every layout that reads EMPLE.
     frxDBBases.SetDataSet(&cDsBases);
     frxDBTotCesan.SetDataSet(&CdsTotCesan);
     frxDBVacacEcu.SetDataSet(&CdsVacacEcu);
     frxDBBasesEcua.SetDataSet(&CdsBasesEcua);
+    frxCdsResumen.SetDataSet(&CdsResumen);
     frxReport.OnGetValue = [this](const QString& name, rtl::Variant& value) {
         return frxReportGetValue(name, value);
     };
     frxReport.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
                                       rtl::Variant& result) {
         return frxReportUserFunction(name, arguments, result);
+    };
+    frxReport1.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxReport1GetValue(name, value);
+    };
+    frxReport1.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
+                                       rtl::Variant& result) {
+        return frxReport1UserFunction(name, arguments, result);
     };
     fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
     fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };
@@ -174,7 +185,7 @@ std::vector<reporting::TReportDataSet*> TDtmNmReporte::ReportDataSets()
             &frxPrenoIngYEgr, &frxDBConcParco1, &frxDBConcParco2,    &frxDBConcParco3, &frxDBOtrasDeduc,
             &frxDBOtrasDeven, &frxDBBasesPeru,  &frxDBAfpPeru,       &frxDtsNmClide,   &FDBNmParco,
             &frxNmBaseSik,    &frxQNmBasePri,   &frxNmBasesTarvo,    &frxDBNmDangp,    &frxDBNmDanpe,
-            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,      &frxDBBasesEcua};
+            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,      &frxDBBasesEcua,  &frxCdsResumen};
 }
 
 void TDtmNmReporte::DataModuleCreate()

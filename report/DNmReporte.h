@@ -105,6 +105,31 @@ public:
     // The highest severance register sequence of the contract; 0 without rows.
     std::int32_t ObtenerMaxRmtCesa(const QString& pStContrato, double pExCodEmpl);
 
+    // ---- Worked-days calculators (worked_days.cpp) ---------------------------------------------------
+    // The time the current employee contract served in the run's calendar mode, less the days the server
+    // counts as not worked, as "y Años m Meses d Días "; the employee's own calendar counts to the leaving
+    // date, the other modes to the process date.
+    QString DiasTrabPeru();
+    // The days in the company, not worked and worked up to the process date into gStDiasEmpr,
+    // gStDiasNoTrab and gStDiasTrab; QryFondos follows the employee. The answer means nothing.
+    bool DiasTrabRptCesantias();
+    // The server's days not worked of the current employee contract from the start to the process date in
+    // the calendar letter. A failed count is recorded as the employee's error with the server's text, and
+    // the document goes on without days not worked.
+    double DiasNoTrabajados(rtl::TDateTime pDtInicio, const QString& pStCalendario);
+    QString gStDiasEmpr, gStDiasNoTrab, gStDiasTrab;
+
+    // ---- Country-12 accumulations (accumulations.cpp) -----------------------------------------------
+    // Signed sums of the current contract's bases register (a concept of kind "E" subtracts) for the run's
+    // re-settlement: the year-end bonus base on the process date, the vacation base of the six months up
+    // to it, and that sum over the number of those months that have bases.
+    double Calcula_AcumAgui();
+    double Calcula_Acumu6();
+    double Calcula_Salaprom();
+    // Appends the contract's twelve months up to the process date to CdsResumen, oldest first: each
+    // month's upper-case name and its sum of the average-remuneration base.
+    void Calcula_Resumen();
+
     // ---- Settlement bases and severance blocks (settlement_bases.cpp, severance_block.cpp) ----------
     void ObtenerBaseLide(TVBaseLide& pBaseLide);
     void LlenarCdsBases(TRepLiqDefinitiva& pRegistro);
@@ -119,8 +144,9 @@ public:
     // ---- Layout lookups and script functions (layout_lookups.cpp) -----------------------------------
     // All of them read the current QryEmpleado row. The script functions below are called by the layouts
     // as statements; their answer means nothing.
-    // cDsBases filtered to the current employee contract, on its first row.
+    // cDsBases or CdsResumen filtered to the current employee contract, on its first row.
     bool AbiriBasesLiqDefinitiva();
+    bool AbrirCdsResumen();
     // The settlement sequences of the contract, reopened only when the company shows them.
     bool AbrirNmClide();
     // The bonus and the vacation rows of the contract on the process date, reopened only when the
@@ -220,6 +246,13 @@ private:
 
 public:
     // ---- end of format A ----------------------------------------------------------------------------
+
+    // ---- Format C of country 12: value and function handlers (format_c.cpp) ------------------------
+    // The layout's value event: the names the engine knows, compared exactly; false when unanswered.
+    bool frxReport1GetValue(const QString& VarName, rtl::Variant& Value);
+    // The layout's script functions, compared without regard to case; false for any other name.
+    bool frxReport1UserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
+                                rtl::Variant& Result);
 
     // ---- Document output (document_output.cpp) ------------------------------------------------------
     // Sets the format A titles and sends frxReport to the output of the mode; always true.
@@ -418,6 +451,8 @@ public:
     // Vacation and bases rows of Ecuador in format A.
     data::TClientDataSet CdsVacacEcu;
     data::TClientDataSet CdsBasesEcua;
+    // The twelve monthly sums of format C of country 12, per employee contract.
+    data::TClientDataSet CdsResumen;
 
     // ---- Report layouts -----------------------------------------------------------------------------
     reporting::TReport frxReport;          // format A
@@ -460,6 +495,7 @@ public:
     reporting::TReportDataSet frxNmBasesTarvo{QStringLiteral("QryNmBasesTarvo")};
     reporting::TReportDataSet frxDBNmDangp{QStringLiteral("QryNmDangp")};
     reporting::TReportDataSet frxDBNmDanpe{QStringLiteral("QryNmDanpe")};
+    reporting::TReportDataSet frxCdsResumen{QStringLiteral("CdsResumen")};
 
 private:
     // ---- Wiring of the run (prepare_queries.cpp, scroll_handlers.cpp, report_datasets.cpp) ----------
@@ -482,6 +518,24 @@ private:
     void VincularDatasets();
     // The report datasets and what they read in this run, by kind, format and country.
     std::vector<std::pair<reporting::TReportDataSet*, data::TDataSet*>> VinculosDelReporte();
+
+    // ---- Worked days and accumulations (worked_days.cpp, accumulations.cpp) --------------------------
+    // The days of the current contract since its hiring: in the company, by the calendar mode (with the
+    // February rule of the commercial calendar), and not worked as the server counts them.
+    struct TTiempoServido {
+        int EnEmpresa = 0;
+        double NoTrabajados = 0;
+        double Trabajados() const { return EnEmpresa - NoTrabajados; }
+    };
+    TTiempoServido TiempoServido(bool pBoHastaRetiro);
+    // The signed sum of the current contract's bases whose liquidation concept is the NM_PARCO column's,
+    // liquidated between the two dates, and the number of calendar months those bases fall in.
+    struct TBasesDelPeriodo {
+        double Total = 0;
+        int Meses = 0;
+    };
+    TBasesDelPeriodo BasesDelPeriodo(const QString& pStConcepto, rtl::TDateTime pDtDesde,
+                                     rtl::TDateTime pDtHasta);
 
     // ---- Steps of the run (report_driver.cpp) -------------------------------------------------------
     void GenerarCesantias();

@@ -98,6 +98,8 @@ std::unique_ptr<TRepLiqDefinitiva> NuevoRegistro(TDtmNmReporte& motor)
         motor.LlenarCdsBases(*registro);
     if (motor.gInReporte == 1)
         motor.ObtenerBasesFormatoB(registro->BasesLiqDefFomratoB);
+    if (motor.gInReporte == 2 && motor.gSmPaisEmpr == cSmLiquidacionLaboral)
+        motor.Calcula_Resumen();
     return registro;
 }
 
@@ -157,10 +159,15 @@ void TDtmNmReporte::InicializarDatos()
 
     try {
         QryLocal.EmptyDataSet();
-        if (gInReporte == 0) {
-            cDsBases.EmptyDataSet();
-            cDsBases.SetFiltered(false);
-            cDsBases.SetFilter(QString());
+        // The rows of each employee contract that the layout filters on.
+        data::TClientDataSet* porContrato = gInReporte == 0 ? &cDsBases
+                                            : gInReporte == 2 && gSmPaisEmpr == cSmLiquidacionLaboral
+                                                ? &CdsResumen
+                                                : nullptr;
+        if (porContrato) {
+            porContrato->EmptyDataSet();
+            porContrato->SetFiltered(false);
+            porContrato->SetFilter(QString());
         }
         for (QryEmpleado->First(); !QryEmpleado->Eof(); QryEmpleado->Next()) {
             const QString nombre = rtl::Trim(texto(QStringLiteral("nom_empl"))) + u' ' +

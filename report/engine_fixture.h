@@ -7,8 +7,11 @@
 #include "catalog/query_definitions.h"
 #include "library/UGnLibre.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/Field.h"
 #include "platform/data/SqliteDatabase.h"
 #include "platform/reporting/Layout.h"
+#include "platform/rtl/DateTime.h"
 #include "report/DNmReporte.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 class TDtmNmReporteProbe {
 public:
     static void PrepararQuerys(TDtmNmReporte& engine) { engine.PrepararQuerys(); }
+    static void PrepararFormatoB(TDtmNmReporte& engine) { engine.PrepararFormatoB(); }
     // The private reference of a lent dataset, by the catalogue's name; null when it has none.
     static SClientDataSet* Privado(TDtmNmReporte& engine, const QString& name)
     {
@@ -56,6 +60,57 @@ inline void InsertarFilasContrato(data::TSqliteDatabase& db, const QString& tabl
                 return contrato;
             return fila.at(static_cast<std::size_t>(nombres.indexOf(nombre) - 3));
         });
+}
+
+// The demo world's process date.
+const rtl::TDateTime FechaProceso = rtl::EncodeDate(2025, 6, 30);
+
+// One contract of an employee list a test writes itself.
+struct TContratoPrueba {
+    double Codigo = 1001;
+    QString Contrato = QStringLiteral("C1");
+    QString Tipo = QStringLiteral("I");
+    rtl::TDateTime Ingreso = rtl::EncodeDate(2020, 1, 1);
+    rtl::TDateTime Antiguedad = rtl::EncodeDate(2020, 1, 1);
+    QString Sustitucion = QStringLiteral("N");
+    QString DiaToma = QStringLiteral("C");
+    rtl::Variant Retiro = rtl::Variant::FromDate(FechaProceso);
+};
+
+// An employee list of company 1 with the contracts, to lend the engine in place of the catalogue's.
+inline void LlenarEmpleados(data::TClientDataSet& empleados, const std::vector<TContratoPrueba>& contratos)
+{
+    using data::TFieldType;
+    empleados.FieldDefs() = {{QStringLiteral("cod_empr"), TFieldType::ftSmallint},
+                             {QStringLiteral("cod_empl"), TFieldType::ftFloat},
+                             {QStringLiteral("nro_cont"), TFieldType::ftString, 12},
+                             {QStringLiteral("nom_empl"), TFieldType::ftString, 25},
+                             {QStringLiteral("ape_empl"), TFieldType::ftString, 25},
+                             {QStringLiteral("tip_cont"), TFieldType::ftString, 1},
+                             {QStringLiteral("fec_ingr"), TFieldType::ftDateTime},
+                             {QStringLiteral("fec_anti"), TFieldType::ftDateTime},
+                             {QStringLiteral("sus_patr"), TFieldType::ftString, 1},
+                             {QStringLiteral("dia_toma"), TFieldType::ftString, 1},
+                             {QStringLiteral("fec_deja"), TFieldType::ftDateTime}};
+    empleados.CreateDataSet();
+    for (const TContratoPrueba& c : contratos) {
+        empleados.Append();
+        const auto poner = [&](const char16_t* campo, const rtl::Variant& valor) {
+            empleados.FieldByName(QString::fromUtf16(campo)).SetValue(valor);
+        };
+        poner(u"cod_empr", std::int16_t{1});
+        poner(u"cod_empl", c.Codigo);
+        poner(u"nro_cont", c.Contrato);
+        poner(u"nom_empl", QStringLiteral("ANA"));
+        poner(u"ape_empl", QStringLiteral("PRUEBA"));
+        poner(u"tip_cont", c.Tipo);
+        poner(u"fec_ingr", rtl::Variant::FromDate(c.Ingreso));
+        poner(u"fec_anti", rtl::Variant::FromDate(c.Antiguedad));
+        poner(u"sus_patr", c.Sustitucion);
+        poner(u"dia_toma", c.DiaToma);
+        poner(u"fec_deja", c.Retiro);
+        empleados.Post();
+    }
 }
 
 // A layout of one data band over the report dataset, one memo of the text per row.
@@ -138,6 +193,17 @@ protected:
             TDtmGnLibre::ReConsultar(Catalogue().Query(QString::fromLatin1(name)), {1}, true);
     }
 
+    // Lends the engine an employee list of company 1 with the contracts in place of the catalogue's, wires
+    // the run and puts the list on its first row.
+    void PrestarContratos(const std::vector<TContratoPrueba>& contratos)
+    {
+        ChooseCompany(1);
+        LlenarEmpleados(FContratos, contratos);
+        Engine().pQrEmpleado = &FContratos;
+        Preparar();
+        FContratos.First();
+    }
+
     TDtmNmReporte& Engine() { return *FEngine; }
     void Preparar() { TDtmNmReporteProbe::PrepararQuerys(Engine()); }
     SClientDataSet* Privado(const QString& name) { return TDtmNmReporteProbe::Privado(Engine(), name); }
@@ -162,6 +228,8 @@ protected:
     }
 
     std::unique_ptr<TDtmNmReporte> FEngine;
+    // The employee list PrestarContratos lends.
+    SClientDataSet FContratos{QStringLiteral("QryEmpleado")};
 
 private:
 };

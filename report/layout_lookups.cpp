@@ -117,6 +117,12 @@ bool TDtmNmReporte::AbiriBasesLiqDefinitiva()
     return true;
 }
 
+bool TDtmNmReporte::AbrirCdsResumen()
+{
+    FiltrarContrato(CdsResumen, *QryEmpleado);
+    return true;
+}
+
 bool TDtmNmReporte::AbrirNmClide()
 {
     if (!gBoMostrarConse)

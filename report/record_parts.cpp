@@ -3,7 +3,6 @@
 
 #include "library/UGnLibre.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
-#include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/data/Field.h"
 #include "platform/data/Params.h"
 #include "platform/rtl/DateFormat.h"
@@ -12,9 +11,9 @@
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
 #include "report/named_params.h"
+#include "report/worked_days.h"
 
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -103,11 +102,8 @@ TVDiasTRab TDtmNmReporte::ObtenerDiasTRab()
         break;
     case 1:
         calendario = QStringLiteral("C");
-        dias = TDtmGnLibre::DiasEntre(inicio, gDtFecProc, calendario);
-        // The commercial count ends February on the 30th: a start on its last day gets the missing days.
-        if (TDtmGnLibre::Month(inicio) == 2 &&
-            TDtmGnLibre::Day(inicio) == TDtmGnLibre::Day(TDtmGnLibre::UltimoDiaDelMes(inicio)))
-            dias = static_cast<std::int16_t>(dias + (TDtmGnLibre::Day(inicio) == 28 ? 2 : 1));
+        dias = static_cast<std::int16_t>(TDtmGnLibre::DiasEntre(inicio, gDtFecProc, calendario) +
+                                         AjusteFebrero(inicio));
         break;
     case 0: {
         const QString diaToma = Texto(empleado, QStringLiteral("dia_toma"));
@@ -126,17 +122,8 @@ TVDiasTRab TDtmNmReporte::ObtenerDiasTRab()
 
     TVDiasTRab resultado;
     resultado.EnEmpresa = dias;
-    if (!calendario.isEmpty()) {
-        // The process date travels as a plain day number, as the server has always received it.
-        std::vector<rtl::Variant> argumentos{
-            rtl::Variant::ArrayOf({gSmCodEmpr, codigo.ToDouble(), contrato, rtl::Variant::FromDate(inicio),
-                                   static_cast<double>(gDtFecProc), calendario, QStringLiteral("N"),
-                                   QStringLiteral("S")}),
-            rtl::Variant(), QString()};
-        // An answer other than 0 is no error here: the contract then has no days off.
-        if (DCOMCnction->Call(QStringLiteral("DiasTrabajados"), argumentos) == 0)
-            resultado.NoTrabaja = argumentos[1][1].ToDouble();
-    }
+    if (!calendario.isEmpty())
+        resultado.NoTrabaja = DiasNoTrabajados(inicio, calendario);
     resultado.Trabajado = resultado.EnEmpresa - resultado.NoTrabaja;
     return resultado;
 }

@@ -3,7 +3,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
-#include "report/engine_fixture.h"
+#include "report/run_fixture.h"
 
 #include <QLocale>
 #include <QString>
@@ -13,28 +13,17 @@
 
 namespace {
 
-using data::TFieldType;
-
-const rtl::TDateTime FechaProceso = rtl::EncodeDate(2025, 6, 30);
-
-// One contract of an employee list the test writes itself.
-struct TContrato {
-    double Codigo = 1001;
-    QString Contrato = QStringLiteral("C1");
-    QString Tipo = QStringLiteral("I");
-    rtl::TDateTime Ingreso = rtl::EncodeDate(2020, 1, 1);
-    rtl::TDateTime Antiguedad = rtl::EncodeDate(2020, 1, 1);
-    QString Sustitucion = QStringLiteral("N");
-    QString DiaToma = QStringLiteral("C");
-    rtl::Variant Retiro = rtl::Variant::FromDate(FechaProceso);
-};
+using engine_testing::FechaProceso;
+using TContrato = engine_testing::TContratoPrueba;
 
 // The engine prepared for a definitive run of a company of the demo world on its process date.
-class RecordPartsTest : public engine_testing::EngineTest {
+class RecordPartsTest : public engine_testing::RunTest {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        RunTest::SetUp();
+        // The server's day count of a contract it does not know is recorded in the run's error list.
+        IniciarCorredor();
         Engine().DCOMCnction = &catalogue_testing::ProbeForm->DCOMCnction;
         Engine().gDtFecProc = FechaProceso;
         Engine().gStTipCesa = QStringLiteral("D");
@@ -47,45 +36,6 @@ protected:
         OpenEmployees(company, 1);
         Engine().gSmCodEmpr = static_cast<std::int16_t>(company);
         Preparar();
-    }
-
-    // The run of company 1 over contracts the test writes, lent in place of the catalogue's employees.
-    void RunOn(const std::vector<TContrato>& contratos)
-    {
-        ChooseCompany(1);
-        FEmpleados.FieldDefs() = {{QStringLiteral("cod_empr"), TFieldType::ftSmallint},
-                                  {QStringLiteral("cod_empl"), TFieldType::ftFloat},
-                                  {QStringLiteral("nro_cont"), TFieldType::ftString, 12},
-                                  {QStringLiteral("nom_empl"), TFieldType::ftString, 25},
-                                  {QStringLiteral("ape_empl"), TFieldType::ftString, 25},
-                                  {QStringLiteral("tip_cont"), TFieldType::ftString, 1},
-                                  {QStringLiteral("fec_ingr"), TFieldType::ftDateTime},
-                                  {QStringLiteral("fec_anti"), TFieldType::ftDateTime},
-                                  {QStringLiteral("sus_patr"), TFieldType::ftString, 1},
-                                  {QStringLiteral("dia_toma"), TFieldType::ftString, 1},
-                                  {QStringLiteral("fec_deja"), TFieldType::ftDateTime}};
-        FEmpleados.CreateDataSet();
-        for (const TContrato& c : contratos) {
-            FEmpleados.Append();
-            const auto poner = [&](const char16_t* campo, const rtl::Variant& valor) {
-                FEmpleados.FieldByName(QString::fromUtf16(campo)).SetValue(valor);
-            };
-            poner(u"cod_empr", std::int16_t{1});
-            poner(u"cod_empl", c.Codigo);
-            poner(u"nro_cont", c.Contrato);
-            poner(u"nom_empl", QStringLiteral("ANA"));
-            poner(u"ape_empl", QStringLiteral("PRUEBA"));
-            poner(u"tip_cont", c.Tipo);
-            poner(u"fec_ingr", rtl::Variant::FromDate(c.Ingreso));
-            poner(u"fec_anti", rtl::Variant::FromDate(c.Antiguedad));
-            poner(u"sus_patr", c.Sustitucion);
-            poner(u"dia_toma", c.DiaToma);
-            poner(u"fec_deja", c.Retiro);
-            FEmpleados.Post();
-        }
-        Engine().pQrEmpleado = &FEmpleados;
-        Preparar();
-        FEmpleados.First();
     }
 
     // The earned and deduction lines of the run's June period, without re-settlement lines.
@@ -112,8 +62,6 @@ protected:
         const auto rows = OpenText(sql, values);
         return rows->IsEmpty() ? QString() : rtl::Trim(rows->Fields(0).AsString());
     }
-
-    SClientDataSet FEmpleados{QStringLiteral("QryEmpleado")};
 };
 
 // ---- Days of the contract --------------------------------------------------------------------------
@@ -156,7 +104,7 @@ TEST_F(RecordPartsTest, TheDaysInTheCompanyFollowTheCalendarGroupAndTheFebruaryC
     std::vector<TContrato> contracts;
     for (const Case& c : cases)
         contracts.push_back(c.Contract);
-    RunOn(contracts);
+    PrestarContratos(contracts);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Engine().gInGrpDiasT = c.Group;
@@ -165,10 +113,17 @@ TEST_F(RecordPartsTest, TheDaysInTheCompanyFollowTheCalendarGroupAndTheFebruaryC
             c.Contract.Sustitucion == QStringLiteral("S") ? c.Contract.Antiguedad : c.Contract.Ingreso;
         EXPECT_EQ(dias.EnEmpresa,
                   TDtmGnLibre::DiasEntre(start, c.End, QString::fromUtf16(c.Calendar)) + c.Correction);
-        EXPECT_EQ(dias.NoTrabaja, 0) << "the server knows no such contract and its answer counts as none";
+        EXPECT_EQ(dias.NoTrabaja, 0);
         EXPECT_EQ(dias.Trabajado, dias.EnEmpresa);
-        FEmpleados.Next();
+        FContratos.Next();
     }
+    // The server knows none of these contracts: each count's failure is the employee's error.
+    const QStringList errores = Errores();
+    ASSERT_EQ(errores.size(), static_cast<int>(cases.size()));
+    EXPECT_TRUE(errores.front().startsWith(QStringLiteral(
+        "Empleado: 1001 - Contrato: C1 - No se obtuvieron los días no trabajados del servidor: "
+        "No existe el contrato C1")))
+        << errores.front().toStdString();
 }
 
 TEST_F(RecordPartsTest, TheRarerCalendarsOfAnEmployee)
@@ -181,11 +136,11 @@ TEST_F(RecordPartsTest, TheRarerCalendarsOfAnEmployee)
     sinCalendario.Codigo = 1002;
     sinCalendario.Contrato = QStringLiteral("C7");
     sinCalendario.DiaToma = QStringLiteral(" ");
-    RunOn({mismoDia, sinCalendario});
+    PrestarContratos({mismoDia, sinCalendario});
     Engine().gInGrpDiasT = 0;
     EXPECT_EQ(Engine().ObtenerDiasTRab().EnEmpresa, 1) << "left on the day it started";
 
-    FEmpleados.Next();
+    FContratos.Next();
     try {
         Engine().ObtenerDiasTRab();
         ADD_FAILURE() << "a blank calendar letter is no calendar";
@@ -329,7 +284,7 @@ TEST_F(RecordPartsTest, TheLetterIsTheProgramTextOfTheContractTypeWithTheExtinct
         contract.Retiro = c.Leaving;
         contracts.push_back(contract);
     }
-    RunOn(contracts);
+    PrestarContratos(contracts);
     PrepareLines();
     const auto text = [](int number, const char16_t* column) {
         return Value(QStringLiteral("SELECT %1 FROM GN_TEXPR WHERE COD_EMPR = 1 AND COD_PROG = 'VNmFespo' "
@@ -357,7 +312,7 @@ TEST_F(RecordPartsTest, TheLetterIsTheProgramTextOfTheContractTypeWithTheExtinct
         // The substitution text is one for every contract type.
         Engine().gBoRptSusticion = true;
         EXPECT_EQ(Engine().ObtenerFinalLide().Literatu, text(4, u"TEX_PROG"));
-        FEmpleados.Next();
+        FContratos.Next();
     }
 }
 

@@ -46,7 +46,7 @@ std::vector<std::pair<reporting::TReportDataSet*, data::TDataSet*>> TDtmNmReport
                    {&fNmVacac, QryNmVacac},      {&fDtsObservaciones, QryObservaciones},
                    {&fNmPrimaEcu, QryNmBaseEcu}, {&frxDBDQryGnEmpre, QryGnEmpre},
                    {&FDBNmParco, QryNmParco}};
-    else if (gInReporte == 1 || (gInReporte == 2 && !tarvo && gSmPaisEmpr == cSmLiquidacionLaboral))
+    else if (gInReporte == 1 || (gInReporte == 2 && gSmPaisEmpr == cSmLiquidacionLaboral))
         formato = {{&fDtsEmpleado, QryEmpleado}, {&frxNmBaseSik, QryNmBaseSik}, {&frxQNmBasePri, QNmBasePri},
                    {&fDtsQryDeven, QryDeven},    {&fDtsQryDeduc, QryDeduc},     {&frxQryGnEmpre, QryGnEmpre},
                    {&frxQryGnTexpr, QryGnTexpr}};

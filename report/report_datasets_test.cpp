@@ -109,6 +109,7 @@ TEST_F(EngineTest, ReportDatasetsAreBoundByKindFormatAndCountry)
         {"definitive, format B", 0, 1, 1, u"S", 0, formatB},
         {"definitive, format B, Peru", 0, 1, 6, u"N", 0, peruB},
         {"definitive, format C, country 12", 0, 2, 12, u"N", 0, formatB},
+        {"definitive, format C, country 12 before the Tarvo switch", 0, 2, 12, u"S", 0, formatB},
         {"definitive, format C, Tarvo",
          0,
          2,

@@ -569,6 +569,54 @@ void WriteSecondDueContract(TWorld& world)
     }
 }
 
+// The leave of a contract also takes its days out of the vacation and average-remuneration bases of its
+// month, which the labour settlement of country 12 accumulates: rows of the leave's deduction concept.
+void WriteLeaveBases(TWorld& world, const TContract& c)
+{
+    static const TTable bases{"NM_BASES",
+                              {"COD_EMPR", "COD_EMPL", "NRO_CONT", "PRO_CESO", "CON_LIQU", "COD_CONC",
+                               "FEC_LIQU", "FEC_BASE", "VAL_BASE", "COD_PROT", "OBS_ERVA"}};
+    const QDate date = MonthEnd(c.LeaveStart.year(), c.LeaveStart.month());
+    const double value = RoundAmount(c.Salary / 30 * c.UnpaidLeaveDays, c.Country->Decimals);
+    world.Writer.Insert(bases, {c.Company->Code, c.Employee, c.Number, u"V", concepts::Vacaciones,
+                                concepts::Licencia, date, date, value, prototype::BaseSalarial,
+                                u"LIQUIDACION DEFINITIVA"});
+    world.Writer.Insert(bases, {c.Company->Code, c.Employee, c.Number, u"P", concepts::RemuneracionPromedio,
+                                concepts::Licencia, date, date, value, prototype::BaseSalarial,
+                                u"LIQUIDACION DEFINITIVA"});
+}
+
+// The first company of country 12 that settles someone also settles a newcomer: hired seven months
+// before the process date, so that the first months of the year of monthly bases are missing, and with
+// an unpaid leave in March whose days leave the bases of that month. The newcomer is a person of the
+// world's own, written after everybody else from a stream of its own, so that the rows the seed gives
+// stay as they were.
+void WriteLabourSettlementNewcomer(TWorld& world, int employees)
+{
+    for (TCompanyState& company : world.Companies) {
+        if (company.Spec->Country != 12 || company.DueContracts.empty())
+            continue;
+        const TContractKey holder = company.DueContracts.front();
+        const TOwnStream own(world, ContractSeed(company.Spec->Code, holder.Employee, holder.Contract, 12));
+        const TPerson person = DrawPerson(world, CountryOf(company.Spec->Country), employees);
+        WritePerson(world, company, person);
+        const TPosition* position = &PickWeighted(world.Random, Positions());
+        while (position->Apprentice)
+            position = &PickWeighted(world.Random, Positions());
+        TContract contract =
+            DrawContract(world, company, person, DemoProcessDate().addMonths(-7).addDays(-12),
+                         DemoProcessDate(), position);
+        contract.UnpaidLeaveDays = 3;
+        contract.LeaveStart = QDate(DemoProcessDate().year(), 3, 10);
+        WriteContract(world, contract);
+        WriteAccounts(world, contract);
+        WriteSettlement(world, company, contract);
+        WriteLeaveBases(world, contract);
+        company.DueContracts.push_back({contract.Employee, contract.Number});
+        return;
+    }
+}
+
 } // namespace
 
 void WriteEmployees(TWorld& world, int employees)
@@ -602,6 +650,7 @@ void WriteEmployees(TWorld& world, int employees)
         company.DueContracts.push_back({contract.Employee, contract.Number});
     }
     WriteSecondDueContract(world);
+    WriteLabourSettlementNewcomer(world, employees);
 }
 
 } // namespace db::demo
