@@ -157,14 +157,18 @@ TEST_F(DemoDatabase, CountsFollowTheNumberOfEmployees)
         const TDatabase database(World(employees));
         const std::string staff =
             " COD_EMPL NOT IN (SELECT COD_EMPL FROM GN_USUAR WHERE COD_EMPL IS NOT NULL)";
-        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE" + staff), employees);
+        // The employees asked for and the general manager with an integral salary.
+        EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE" + staff), employees + 1);
         // A due contract each, a second one for one employee, and for some an earlier one that ended.
         const std::string due =
             "FROM NM_CONTR b JOIN " + std::string(ProcessDates) + " p ON p.COD_EMPR = b.COD_EMPR AND ";
         EXPECT_EQ(database.Count("SELECT COUNT(DISTINCT b.COD_EMPR || '-' || b.COD_EMPL) " + due +
                                  "b.FEC_DEJA = p.FEC_PROC"),
-                  employees);
-        EXPECT_LE(database.Count("SELECT COUNT(*) " + due + "b.FEC_DEJA = p.FEC_PROC"), employees + 1);
+                  employees + 1);
+        EXPECT_LE(database.Count("SELECT COUNT(*) " + due + "b.FEC_DEJA = p.FEC_PROC"), employees + 2);
+        EXPECT_GE(database.Count("SELECT COUNT(*) " + due +
+                                 "b.FEC_DEJA = p.FEC_PROC AND b.TIP_SALA = 'I' AND b.COD_EMPR = 8"),
+                  1);
         EXPECT_EQ(
             database.Count("SELECT COUNT(*) FROM (SELECT b.COD_EMPR, b.COD_EMPL " + due +
                            "b.FEC_DEJA < p.FEC_PROC GROUP BY b.COD_EMPR, b.COD_EMPL HAVING COUNT(*) > 1)"),
@@ -218,8 +222,9 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
         "LEFT JOIN NM_CONCE c ON c.COD_EMPR = l.COD_EMPR AND c.COD_CONC = l.COD_CONC "
         "GROUP BY b.COD_EMPR, b.COD_EMPL, b.NRO_CONT";
     const auto contracts = database.Rows(settled);
-    // One employee holds two contracts due.
-    ASSERT_EQ(contracts.size(), 1001u);
+    // One employee holds two contracts due, and the general manager with an integral salary comes on
+    // top.
+    ASSERT_EQ(contracts.size(), 1002u);
     for (const auto& contract : contracts) {
         SCOPED_TRACE(contract[0] + " " + contract[1] + " " + contract[2]);
         EXPECT_GT(std::stod(contract[3]), 0) << "net to pay";
