@@ -136,8 +136,8 @@ TDtmNmReporte::TDtmNmReporte()
                 report->AddDataSet(*wrapper);
     }
 
-    // Format A reads the engine's own rows, and asks the engine for its values and functions; the
-    // employee rows' events serve every layout that reads EMPLE.
+    // Format A reads the engine's own rows; formats A and B ask the engine for their values and
+    // functions; the employee rows' events serve every layout that reads EMPLE.
     frxDBBases.SetDataSet(&cDsBases);
     frxDBTotCesan.SetDataSet(&CdsTotCesan);
     frxDBVacacEcu.SetDataSet(&CdsVacacEcu);
@@ -148,6 +148,13 @@ TDtmNmReporte::TDtmNmReporte()
     frxReport.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
                                       rtl::Variant& result) {
         return frxReportUserFunction(name, arguments, result);
+    };
+    frxReport2.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxReport2GetValue(name, value);
+    };
+    frxReport2.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
+                                       rtl::Variant& result) {
+        return frxReport2UserFunction(name, arguments, result);
     };
     fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
     fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };
