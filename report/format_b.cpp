@@ -220,6 +220,7 @@ public:
     void OnStartReport(reporting::TReport& report) override
     {
         FCesantias = FVacaciones = FIndemnizacion = 0;
+        FPagina = 0;
         FDiseno.clear();
         FAlturas.clear();
         for (const QString& nombre : {QStringLiteral("GrupoEmpleado"), QStringLiteral("BasesOrdinarias"),
@@ -235,11 +236,18 @@ public:
     void BeforePrint(reporting::TReport& report, reporting::TBand& band) override
     {
         const QString& nombre = band.Name;
-        if (nombre == QStringLiteral("Encabezado"))
+        // The rows of the table not in use are walked too: they must leave the sums alone. The period of an
+        // earned line is computed in either table.
+        if (!band.Visible && nombre != QStringLiteral("Devengo1") && nombre != QStringLiteral("Devengo2"))
+            return;
+        if (nombre == QStringLiteral("Encabezado")) {
+            Texto(report, u"Pagina", QStringLiteral("Página : %1").arg(++FPagina));
             Mostrar(report, {u"EncRevision"}, Logico(report, QStringLiteral("<gBoRevision>")));
-        else if (nombre == QStringLiteral("GrupoEmpleado"))
+        } else if (nombre == QStringLiteral("GrupoEmpleado")) {
+            // Each employee contract's document numbers its pages from 1: its group starts a new page.
+            FPagina = 0;
             PrepararEmpleado(report, band);
-        else if (nombre == QStringLiteral("BasesOrdinarias"))
+        } else if (nombre == QStringLiteral("BasesOrdinarias"))
             BasesOrdinarias(report, band);
         else if (nombre == QStringLiteral("BaseOrdinaria"))
             FilaBase(report, true);
@@ -505,6 +513,7 @@ private:
     static constexpr double Ensanche = 40;
 
     double FCesantias = 0, FVacaciones = 0, FIndemnizacion = 0;
+    int FPagina = 0;
     QHash<QString, QRectF> FDiseno;
     QHash<QString, double> FAlturas;
 };

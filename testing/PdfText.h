@@ -10,11 +10,14 @@
 namespace testing_support {
 
 // The document's text with its blanks simplified, opened with the password (none when it is null);
-// empty when pdftotext cannot open it. A pdftotext that does not run fails the test: its empty answer
+// empty when pdftotext cannot open it. With `layout` the text keeps the page's lines, so that a table's
+// row reads as one line across its columns. A pdftotext that does not run fails the test: its empty answer
 // would pass for a file it could not open.
-inline QString PdfText(const QString& file, const QString& password)
+inline QString PdfText(const QString& file, const QString& password, bool layout = false)
 {
     QStringList arguments;
+    if (layout)
+        arguments << QStringLiteral("-layout");
     if (!password.isNull())
         arguments << QStringLiteral("-upw") << password;
     arguments << file << QStringLiteral("-");
