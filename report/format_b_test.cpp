@@ -1,5 +1,7 @@
+#include "db/DemoData.h"
 #include "library/MontoEscrito.h"
 #include "platform/data/Field.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/reporting/PreparedReport.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/DateTime.h"
@@ -37,6 +39,11 @@ QString Moneda(double valor, int decimales = 2)
 QString Cantidad(double valor)
 {
     return rtl::FormatFloat(QStringLiteral("#,##0.00"), valor);
+}
+
+rtl::Variant SinParametros(const QString&)
+{
+    return rtl::Variant::Null();
 }
 
 // One settlement line as the contract's own lines give it.
@@ -172,8 +179,45 @@ protected:
         return MontoALetras(static_cast<std::int16_t>(empresa), &trabajo, monto);
     }
 
+    // Rows the test writes for one contract of company 1 beside the demo world's, taken out again when
+    // the test ends.
+    void Insertar(const QString& tabla, const std::vector<const char16_t*>& columnas,
+                  const std::vector<std::vector<rtl::Variant>>& filas)
+    {
+        engine_testing::InsertarFilasContrato(Db(), tabla, ContratoEmpleado, Contrato, columnas, filas);
+        FInsertadas.push_back(tabla);
+    }
+    void TearDown() override
+    {
+        for (const QString& tabla : FInsertadas)
+            Db().Execute(
+                QStringLiteral("DELETE FROM %1 WHERE COD_EMPR = 1 AND COD_EMPL = %2 AND NRO_CONT = '%3' "
+                               "AND OBS_ERVA = 'PRUEBA FORMATO B'")
+                    .arg(tabla)
+                    .arg(ContratoEmpleado, 0, 'f', 0)
+                    .arg(Contrato),
+                SinParametros);
+        if (FConceptoPrueba)
+            Db().Execute(QStringLiteral("DELETE FROM NM_CONCE WHERE COD_EMPR = 1 AND COD_CONC = 90"),
+                         SinParametros);
+        RunTest::TearDown();
+    }
+    data::TSqliteDatabase& Db()
+    {
+        if (!FDb)
+            FDb = std::make_unique<data::TSqliteDatabase>(Demo().DatabasePath());
+        return *FDb;
+    }
+
+    // A contract due of company 1 with bonus and bases rows.
+    static constexpr double ContratoEmpleado = 1010000420;
+    inline static const QString Contrato = QStringLiteral("000003");
+
     QTemporaryDir FLocal;
     testing_support::ScopedEnvironment FEnvironment;
+    std::unique_ptr<data::TSqliteDatabase> FDb;
+    std::vector<QString> FInsertadas;
+    bool FConceptoPrueba = false;
 };
 
 // Each contract's PDF shows its own days, bases with their signed totals, bonus line, payment lines,
@@ -211,7 +255,18 @@ TEST_F(FormatoBTest, EachContractsDocumentShowsItsOwnSettlement)
          {QStringLiteral("BASES DE LIQUIDACIÓN"), QStringLiteral("Testigo:")}},
         {Quelvar, true, true, true, {QStringLiteral("Identificación Nro.")}, {}},
     };
-    int integrales = 0, conBases = 0;
+    // A deduction base and a base of a concept of another kind beside the contract's own: the sums take
+    // the first away and leave the second out.
+    Db().Execute(QStringLiteral("INSERT INTO NM_CONCE (COD_EMPR, COD_CONC, NOM_CONC, TIP_CONC) "
+                                "VALUES (1, 90, 'BASE DE OTRA CLASE', 'P')"),
+                 SinParametros);
+    FConceptoPrueba = true;
+    const rtl::Variant proceso = rtl::Variant::FromDate(engine_testing::FechaDe(db::DemoProcessDate()));
+    Insertar(QStringLiteral("NM_BASES"),
+             {u"PRO_CESO", u"CON_LIQU", u"COD_CONC", u"FEC_LIQU", u"FEC_BASE", u"VAL_BASE", u"OBS_ERVA"},
+             {{QStringLiteral("V"), 15, 50, proceso, proceso, 30.0, QStringLiteral("PRUEBA FORMATO B")},
+              {QStringLiteral("C"), 10, 90, proceso, proceso, 999.0, QStringLiteral("PRUEBA FORMATO B")}});
+    int integrales = 0, conBases = 0, otrasClases = 0;
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(caso.Empresa);
         std::map<QString, TContrato> contratos;
@@ -263,6 +318,7 @@ TEST_F(FormatoBTest, EachContractsDocumentShowsItsOwnSettlement)
                 if (caso.Bases) {
                     EXPECT_TRUE(texto.contains(linea)) << linea.toStdString();
                 }
+                otrasClases += fila.Signo == 0 ? 1 : 0;
                 cesantias += fila.Signo * fila.Cesantias;
                 vacaciones += fila.Signo * fila.Vacaciones;
                 indemnizacion += fila.Signo * fila.Indemnizacion;
@@ -326,6 +382,204 @@ TEST_F(FormatoBTest, EachContractsDocumentShowsItsOwnSettlement)
     }
     EXPECT_GT(conBases, 0);
     EXPECT_GT(integrales, 0) << "the demo world's integral salary";
+    EXPECT_EQ(otrasClases, 1);
+}
+
+// The prepared pages of a preview split into the documents, each starting at its page 1: the texts of
+// each object name in page order.
+std::vector<std::map<QString, QStringList>> DocumentosPrevios(const reporting::TPreparedReport& preparado)
+{
+    std::vector<std::map<QString, QStringList>> documentos;
+    for (const reporting::TPreparedPage& pagina : preparado.Pages)
+        for (const reporting::TPageObject& objeto : pagina.Objects) {
+            if (objeto.Name == QStringLiteral("Pagina") && objeto.Text == QStringLiteral("Página : 1"))
+                documentos.emplace_back();
+            if (!documentos.empty())
+                documentos.back()[objeto.Name] << objeto.Text;
+        }
+    return documentos;
+}
+
+// The two contracts due of one person make two documents in one preview, each with its own header, net,
+// amount in words and receipt, the second's words never the first's.
+TEST_F(FormatoBTest, ThePreviewOfAPersonsTwoContractsGivesEachItsOwnDocument)
+{
+    const auto dos =
+        OpenText(QStringLiteral("SELECT COD_EMPL FROM NM_CONTR WHERE COD_EMPR = 7 AND FEC_DEJA = :F"
+                                " GROUP BY COD_EMPL HAVING COUNT(*) = 2"),
+                 {rtl::Variant::FromDate(engine_testing::FechaDe(db::DemoProcessDate()))});
+    ASSERT_EQ(dos->RecordCount(), 1) << "the demo world's person with two contracts due";
+    const double persona = dos->Fields(0).AsFloat();
+    std::map<QString, TContrato> contratos;
+    std::map<QString, TRepLiqDefinitiva> registros = Previos(Cooperativa, contratos);
+    PrepararCorrida(0, 1, Cooperativa, false);
+    ReopenEmployees(Cooperativa, QStringLiteral(" AND a.cod_empl = ") + QString::number(persona, 'f', 0) +
+                                     QStringLiteral(" ORDER BY b.nro_cont"));
+    ASSERT_EQ(Catalogue().QryEmpleado.RecordCount(), 2);
+    Engine().GeneraReporte();
+    EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
+
+    const auto documentos = DocumentosPrevios(Engine().frxReport2.PreparedPages());
+    ASSERT_EQ(documentos.size(), 2u);
+    SClientDataSet& empleados = Catalogue().QryEmpleado;
+    empleados.First();
+    QStringList netos;
+    for (const auto& documento : documentos) {
+        const QString clave =
+            ClaveRegistro(persona, empleados.FieldByName(QStringLiteral("nro_cont")).AsString());
+        SCOPED_TRACE(clave.toStdString());
+        ASSERT_EQ(registros.count(clave), 1u);
+        const TContrato& contrato = contratos.at(clave);
+        EXPECT_EQ(documento.at(QStringLiteral("EmpIdentificacionValor")),
+                  QStringList{contrato.Identificacion});
+        EXPECT_EQ(documento.at(QStringLiteral("ReciboIdentificacion")), QStringList{contrato.Identificacion});
+        EXPECT_EQ(documento.at(QStringLiteral("NetoValor")),
+                  QStringList{registros.at(clave).Finallide.NetoAPag});
+        EXPECT_EQ(documento.at(QStringLiteral("NetoLetras")),
+                  QStringList{QStringLiteral("Son :   ") + Letras(Cooperativa, contrato.Neto())});
+        netos << registros.at(clave).Finallide.NetoAPag;
+        empleados.Next();
+    }
+    EXPECT_NE(netos.first(), netos.last()) << "the two contracts settle different amounts";
+}
+
+// A leaving date on a Friday or a Saturday is printed as the following Sunday when the company pays
+// Sundays on benefits; any other day, or without that payment, as it is.
+TEST_F(FormatoBTest, AWeekendLeavingDateMovesToTheSundayWhenSundaysArePaid)
+{
+    PrepararCorrida(0, 1, Colombia, false);
+    Engine().PrepararQuerys();
+    Engine().PrepararEmpresa();
+    struct TCaso {
+        QDate Retiro;
+        const char16_t* PagaDomingo;
+        QDate Impreso;
+    };
+    const std::vector<TCaso> casos{
+        {QDate(2025, 6, 27), u"S", QDate(2025, 6, 29)}, // Friday
+        {QDate(2025, 6, 28), u"S", QDate(2025, 6, 29)}, // Saturday
+        {QDate(2025, 6, 26), u"S", QDate(2025, 6, 26)}, // Thursday
+        {QDate(2025, 6, 29), u"S", QDate(2025, 6, 29)}, // Sunday
+        {QDate(2025, 6, 27), u"N", QDate(2025, 6, 27)},
+    };
+    SClientDataSet& empleados = Catalogue().QryEmpleado;
+    SClientDataSet& padef = Catalogue().QryNmPadef;
+    ASSERT_FALSE(padef.IsEmpty());
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Retiro.toString(Qt::ISODate).toStdString() + " " +
+                     QString::fromUtf16(caso.PagaDomingo).toStdString());
+        empleados.Edit();
+        empleados.FieldByName(QStringLiteral("fec_deja")).SetAsDateTime(engine_testing::FechaDe(caso.Retiro));
+        empleados.Post();
+        padef.Edit();
+        padef.FieldByName(QStringLiteral("PAG_DOMP")).SetAsString(QString::fromUtf16(caso.PagaDomingo));
+        padef.Post();
+        rtl::Variant fecha;
+        ASSERT_TRUE(Engine().frxReport2GetValue(QStringLiteral("gDtFecDeja"), fecha));
+        EXPECT_EQ(fecha.ToDateTime(), engine_testing::FechaDe(caso.Impreso));
+    }
+}
+
+// The net in words of a country-11 company carries no "MCTE"; another country's keeps its closing tag.
+TEST_F(FormatoBTest, TheBoliviaAmountInWordsHasNoMcte)
+{
+    for (const int pais : {1, 11}) {
+        SCOPED_TRACE(pais);
+        PrepararCorrida(0, 1, Colombia, false);
+        Engine().PrepararQuerys();
+        Engine().PrepararEmpresa();
+        Engine().PrepararDefinitiva();
+        Engine().gSmPaisEmpr = static_cast<std::int16_t>(pais);
+        Catalogue().QryEmpleado.First();
+        Engine().PrepararEmpleadoFormatoB();
+        rtl::Variant monto, devengado, deducido;
+        ASSERT_TRUE(Engine().frxReport2GetValue(QStringLiteral("Monto"), monto));
+        ASSERT_TRUE(Engine().frxReport2GetValue(QStringLiteral("DEVEN"), devengado));
+        ASSERT_TRUE(Engine().frxReport2GetValue(QStringLiteral("DEDUC"), deducido));
+        QString esperado = Letras(Colombia, devengado.ToDouble() - deducido.ToDouble());
+        ASSERT_TRUE(esperado.contains(QStringLiteral("MCTE")));
+        if (pais == 11)
+            esperado.remove(QStringLiteral("MCTE"));
+        EXPECT_EQ(monto.ToString(), esperado);
+        NuevoMotor();
+    }
+}
+
+// Without a record for the contract the days, the letter, the bank lines and the days of the bases print
+// empty.
+TEST_F(FormatoBTest, AContractWithoutARecordPrintsItsRecordsValuesEmpty)
+{
+    PrepararCorrida(0, 1, Colombia, false);
+    TDtmNmReporte& motor = Engine();
+    motor.PrepararQuerys();
+    motor.PrepararEmpresa();
+    motor.PrepararDefinitiva();
+    motor.gDcRegLiqDefinitiva = std::make_unique<TRegistrosLiqDefinitiva>();
+    motor.gBoConsignacion = motor.gBoBanco = true;
+    Catalogue().QryEmpleado.First();
+    ASSERT_TRUE(motor.frxReport2.PrepareReport());
+    const auto documentos = DocumentosPrevios(motor.frxReport2.PreparedPages());
+    ASSERT_FALSE(documentos.empty());
+    for (const auto& documento : documentos)
+        for (const char* nombre :
+             {"EmpDiasLaboradosValor", "EmpDiasNoLaboradosValor", "EmpDiasTotalValor", "ConstanciaTexto",
+              "BasODiasCesantias", "BasODiasVacaciones", "BasODiasIndemnizacion", "LugarAfc"}) {
+            const auto objeto = documento.find(QLatin1String(nombre));
+            ASSERT_NE(objeto, documento.end()) << nombre;
+            for (const QString& texto : objeto->second)
+                EXPECT_EQ(QString(texto).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).trimmed(),
+                          QString())
+                    << nombre;
+        }
+}
+
+// The bonus bases of a re-settlement are those of the run's round, marked on the settlement's own rows;
+// a run without re-settlement, or of another round, reads the bonus bases of its own lines.
+TEST_F(FormatoBTest, TheBonusBasesOfAReSettlementAreThoseOfItsRound)
+{
+    const rtl::Variant proceso = rtl::Variant::FromDate(engine_testing::FechaDe(db::DemoProcessDate()));
+    Insertar(QStringLiteral("NM_PRIMA"),
+             {u"TIP_LPRI", u"FEC_DESD", u"FEC_HAST", u"DIA_LABO", u"DIA_NOTR", u"FEC_PAGO", u"BAS_LIQU",
+              u"COD_CONC", u"OBS_ERVA"},
+             {{QStringLiteral("D"), proceso, proceso, 10.0, 2.0, proceso, 777.0, 13,
+               QStringLiteral("PRUEBA FORMATO B RELIQUIDACION DEFINITIVA 02")}});
+    const auto propia = [&](const char* tipo, const QString& condicion) {
+        return OpenText(QStringLiteral(
+                            "SELECT SUM(BAS_LIQU) FROM NM_PRIMA WHERE COD_EMPR = 1 AND COD_EMPL = "
+                            "1010000420 AND NRO_CONT = '000003' AND COD_CONC IN (13, 14) AND FEC_PAGO = :F "
+                            "AND TIP_LPRI = '") +
+                            QString::fromLatin1(tipo) + QStringLiteral("' AND ") + condicion,
+                        {proceso})
+            ->Fields(0)
+            .AsFloat();
+    };
+    struct TCaso {
+        std::int16_t Reliquidacion;
+        double Base, Dias;
+    };
+    const std::vector<TCaso> casos{
+        {-1, propia("D", QStringLiteral("(OBS_ERVA IS NULL OR OBS_ERVA = '')")), -1},
+        {1, propia("R", QStringLiteral("OBS_ERVA LIKE '%RELIQUIDACION DEFINITIVA 01%'")), -1},
+        {2, 777, 12},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Reliquidacion);
+        ASSERT_GT(caso.Base, 0);
+        PrepararCorrida(0, 1, Colombia, false);
+        Engine().gSmNroReli = caso.Reliquidacion;
+        Engine().PrepararQuerys();
+        ASSERT_TRUE(Catalogue().QryEmpleado.Locate(QStringLiteral("cod_empl;nro_cont"),
+                                                   rtl::Variant::ArrayOf({ContratoEmpleado, Contrato})));
+        Engine().AbrirBasesPrima();
+        rtl::Variant base, dias;
+        ASSERT_TRUE(Engine().frxReport2GetValue(QStringLiteral("VLRBPRI"), base));
+        ASSERT_TRUE(Engine().frxReport2GetValue(QStringLiteral("DIAPRIM"), dias));
+        EXPECT_DOUBLE_EQ(base.ToDouble(), caso.Base);
+        if (caso.Dias >= 0) {
+            EXPECT_DOUBLE_EQ(dias.ToDouble(), caso.Dias) << "worked and not worked days of the round";
+        }
+        NuevoMotor();
+    }
 }
 
 } // namespace
