@@ -253,7 +253,15 @@ TEST_F(FormatoBTest, EachContractsDocumentShowsItsOwnSettlement)
          false,
          {QStringLiteral("DEDUCCIONES BASES")},
          {QStringLiteral("BASES DE LIQUIDACIÓN"), QStringLiteral("Testigo:")}},
-        {Quelvar, true, true, true, {QStringLiteral("Identificación Nro.")}, {}},
+        // The customer's documents name the company as its second level and print the run's signature
+        // path.
+        {Quelvar,
+         true,
+         true,
+         true,
+         {QStringLiteral("TM CLINICA SANTA MARIA DE LOS ANGELES S.A."),
+          QStringLiteral("Identificación Nro.")},
+         {}},
     };
     // A deduction base and a base of a concept of another kind beside the contract's own: the sums take
     // the first away and leave the second out.
@@ -275,6 +283,8 @@ TEST_F(FormatoBTest, EachContractsDocumentShowsItsOwnSettlement)
         for (const QString& archivo : Archivos())
             QFile::remove(FCarpeta.filePath(archivo));
         PrepararCorrida(0, 1, caso.Empresa, true);
+        // The company's customer switch, as the form reads it and the run request passes it on.
+        Engine().gStQuelvar = Catalogue().VerSelvanorteFlags(QStringLiteral("V0000404")).ToString();
         Engine().gBoMostrarDecBase = caso.Decimales;
         Engine().GeneraReporte();
         EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
@@ -298,6 +308,8 @@ TEST_F(FormatoBTest, EachContractsDocumentShowsItsOwnSettlement)
             for (const QString& ausente : caso.Ausentes)
                 EXPECT_FALSE(memos.contains(ausente)) << ausente.toStdString();
             EXPECT_TRUE(texto.contains(QStringLiteral("Identificación ") + contrato.Identificacion));
+            EXPECT_EQ(memos.contains(FCarpeta.filePath(QStringLiteral("firma.png"))),
+                      caso.Empresa == Quelvar);
 
             const TVDiasTRab& dias = registro.DiasTrabajados;
             EXPECT_TRUE(texto.contains(QStringLiteral("Días laborados %1").arg(dias.EnEmpresa)));
