@@ -220,6 +220,10 @@ private:
     bool ValorComunDefinitiva(const QString& VarName, rtl::Variant& Value);
     // The record of the current QryEmpleado row; null without one.
     const TRepLiqDefinitiva* RegistroEmpleadoActual() const;
+    // The script functions of the definitive layouts by name, compared without regard to case; false for
+    // any other name. Each layout's handler passes on the names its layout declares.
+    bool FuncionDeLayout(const QString& MethodName, const std::vector<rtl::Variant>& Params,
+                         rtl::Variant& Result);
     // FloatToStrF(Value, Precision, Digits) of the layouts: currency text, blank for a null value.
     static rtl::Variant FloatToStrFDeLayout(const std::vector<rtl::Variant>& Params);
     // A base of the current QryNmBaseSik concept for the process ("C", "V", "I"): on the process date,

@@ -15,6 +15,7 @@
 #include "report/company_countries.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -272,30 +273,12 @@ QString TDtmNmReporte::NombreEntidadDeduccion()
 bool TDtmNmReporte::frxReportUserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
                                           rtl::Variant& Result)
 {
-    using TFuncion = std::function<rtl::Variant(TDtmNmReporte&, const std::vector<rtl::Variant>&)>;
-    static const QHash<QString, TFuncion> funciones{
-        {QStringLiteral("FLOATTOSTRF"),
-         [](TDtmNmReporte&, const std::vector<rtl::Variant>& p) { return FloatToStrFDeLayout(p); }},
-        {QStringLiteral("ABIRIBASESLIQDEFINITIVA"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbiriBasesLiqDefinitiva()); }},
-        {QStringLiteral("OBTENERDEVENLIDE"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirDevengos()); }},
-        {QStringLiteral("OBTENERDEDUCLIDE"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirDeducciones()); }},
-        {QStringLiteral("ABRIRVACACIONES"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirVacaciones()); }},
-        {QStringLiteral("ABRIRNMCLIDE"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirNmClide()); }},
-        {QStringLiteral("ABRIRNMPRIMA"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirNmPrima()); }},
-        {QStringLiteral("ABRIROTROS"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirOtros()); }},
-    };
-    const auto found = funciones.constFind(MethodName.toUpper());
-    if (found == funciones.constEnd())
-        return false;
-    Result = (*found)(*this, Params);
-    return true;
+    static const QSet<QString> funciones{
+        QStringLiteral("FLOATTOSTRF"),      QStringLiteral("ABIRIBASESLIQDEFINITIVA"),
+        QStringLiteral("OBTENERDEVENLIDE"), QStringLiteral("OBTENERDEDUCLIDE"),
+        QStringLiteral("ABRIRVACACIONES"),  QStringLiteral("ABRIRNMCLIDE"),
+        QStringLiteral("ABRIRNMPRIMA"),     QStringLiteral("ABRIROTROS")};
+    return funciones.contains(MethodName.toUpper()) && FuncionDeLayout(MethodName, Params, Result);
 }
 
 // ---- Employee report dataset --------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
 #include "report/company_countries.h"
+#include "report/layout_script.h"
 
 #include <QHash>
 #include <QSet>
@@ -186,26 +187,11 @@ bool TDtmNmReporte::frxReport2GetValue(const QString& VarName, rtl::Variant& Val
 bool TDtmNmReporte::frxReport2UserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
                                            rtl::Variant& Result)
 {
-    using TFuncion = std::function<rtl::Variant(TDtmNmReporte&, const std::vector<rtl::Variant>&)>;
-    static const QHash<QString, TFuncion> funciones{
-        {QStringLiteral("FLOATTOSTRF"),
-         [](TDtmNmReporte&, const std::vector<rtl::Variant>& p) { return FloatToStrFDeLayout(p); }},
-        {QStringLiteral("OBTENERDEVENLIDE"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirDevengos()); }},
-        {QStringLiteral("OBTENERDEDUCLIDE"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirDeducciones()); }},
-        {QStringLiteral("ABRIRNMCLIDE"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirNmClide()); }},
-        {QStringLiteral("ABRIROTROS"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirOtros()); }},
-        {QStringLiteral("CALCULATEDEVEN2"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.CalculateDeven2()); }},
-    };
-    const auto found = funciones.constFind(MethodName.toUpper());
-    if (found == funciones.constEnd())
-        return false;
-    Result = (*found)(*this, Params);
-    return true;
+    static const QSet<QString> funciones{
+        QStringLiteral("FLOATTOSTRF"),      QStringLiteral("OBTENERDEVENLIDE"),
+        QStringLiteral("OBTENERDEDUCLIDE"), QStringLiteral("ABRIRNMCLIDE"),
+        QStringLiteral("ABRIROTROS"),       QStringLiteral("CALCULATEDEVEN2")};
+    return funciones.contains(MethodName.toUpper()) && FuncionDeLayout(MethodName, Params, Result);
 }
 
 // ---- Layout script ------------------------------------------------------------------------------------
@@ -215,22 +201,14 @@ namespace {
 // The rules of the layout frxReport2 over the bands and objects of its file: which tables and lines show
 // for the employee, the switches and the country, their wording, and the running sums of the bases. It
 // reads the engine through the layout's variables and functions only.
-class TFormatoBScript : public reporting::TReportScript {
+class TFormatoBScript : public TScriptDeLiquidacion {
 public:
     void OnStartReport(reporting::TReport& report) override
     {
         FCesantias = FVacaciones = FIndemnizacion = 0;
         FPagina = 0;
-        FDiseno.clear();
-        FAlturas.clear();
-        for (const QString& nombre : {QStringLiteral("GrupoEmpleado"), QStringLiteral("BasesOrdinarias"),
-                                      QStringLiteral("BaseOrdinaria"), QStringLiteral("BasesOrdinariasTotal"),
-                                      QStringLiteral("Testigos")})
-            if (reporting::TBand* banda = report.FindBand(nombre)) {
-                FAlturas.insert(nombre, banda->HeightMm);
-                for (const reporting::TLayoutObject& objeto : banda->Objects)
-                    FDiseno.insert(objeto.Name, objeto.BoundsMm);
-            }
+        RecordarDiseno(report, {u"GrupoEmpleado", u"BasesOrdinarias", u"BaseOrdinaria",
+                                u"BasesOrdinariasTotal", u"Testigos"});
     }
 
     void BeforePrint(reporting::TReport& report, reporting::TBand& band) override
@@ -276,46 +254,10 @@ public:
     }
 
 private:
-    static double Numero(reporting::TReport& report, const QString& expresion)
-    {
-        return report.Calc(expresion).ToDouble();
-    }
-    static QString Cadena(reporting::TReport& report, const QString& expresion)
-    {
-        return report.Calc(expresion).ToString();
-    }
-    static bool Logico(reporting::TReport& report, const QString& expresion)
-    {
-        return report.Calc(expresion).ToBoolean();
-    }
     static int Pais(reporting::TReport& report)
     {
         return static_cast<int>(Numero(report, QStringLiteral("<gSmPaiEmpr>")));
     }
-    static void Mostrar(reporting::TReport& report, std::initializer_list<const char16_t*> nombres,
-                        bool visible)
-    {
-        for (const char16_t* nombre : nombres) {
-            if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-                objeto->Visible = visible;
-            else if (reporting::TBand* banda = report.FindBand(QString::fromUtf16(nombre)))
-                banda->Visible = visible;
-        }
-    }
-    static void Texto(reporting::TReport& report, const char16_t* nombre, const QString& texto)
-    {
-        if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-            objeto->Text = texto;
-    }
-    // The object at its design place and size, moved up by `arriba` and widened by `ancho` millimetres.
-    void Ubicar(reporting::TReport& report, const char16_t* nombre, double arriba, double ancho = 0)
-    {
-        if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre))) {
-            const QRectF diseno = FDiseno.value(objeto->Name);
-            objeto->BoundsMm = diseno.translated(0, -arriba).adjusted(0, 0, ancho, 0);
-        }
-    }
-    void Altura(reporting::TBand& band, double cambio) { band.HeightMm = FAlturas.value(band.Name) + cambio; }
 
     // A base row or sum: with or without cents, as the run asks.
     static QString Base(reporting::TReport& report, double valor)
@@ -383,7 +325,7 @@ private:
         for (const char16_t* titulo : {u"BasOConceptoTitulo", u"BasOCesantiasTitulo", u"BasOVacacionesTitulo",
                                        u"BasOIndemnizacionTitulo"})
             if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(titulo)))
-                objeto->BoundsMm = FDiseno.value(objeto->Name).adjusted(0, 0, 0, alto);
+                objeto->BoundsMm = Diseno(objeto->Name).adjusted(0, 0, 0, alto);
         for (const char16_t* dias :
              {u"BasODiasEtiqueta", u"BasODiasCesantias", u"BasODiasVacaciones", u"BasODiasIndemnizacion"})
             Ubicar(report, dias, -alto);
@@ -398,7 +340,7 @@ private:
         for (const char16_t* concepto :
              {u"BasOConceptoTitulo", u"BasODiasEtiqueta", u"BasOConcepto", u"BasOTotalEtiqueta"})
             if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(concepto)))
-                objeto->BoundsMm.setWidth(FDiseno.value(objeto->Name).width() + ancho);
+                objeto->BoundsMm.setWidth(Diseno(objeto->Name).width() + ancho);
     }
 
     // A base row adds its values to the running sums when its concept is an income and subtracts them
@@ -495,8 +437,8 @@ private:
     {
         const bool cajas = Logico(report, QStringLiteral("<gBoVizFirm>"));
         Altura(band, cajas ? 0
-                           : -FDiseno.value(QStringLiteral("ElaboradaPie")).bottom() +
-                                 FDiseno.value(QStringLiteral("TestigoLinea")).bottom() + Linea);
+                           : -Diseno(QStringLiteral("ElaboradaPie")).bottom() +
+                                 Diseno(QStringLiteral("TestigoLinea")).bottom() + Linea);
         Mostrar(report,
                 {u"Elaborada", u"ElaboradaFirma", u"ElaboradaPie", u"Revisada", u"RevisadaFirma",
                  u"RevisadaPie", u"Autorizada", u"AutorizadaFirma", u"AutorizadaPie", u"Contabilizada",
@@ -514,8 +456,6 @@ private:
 
     double FCesantias = 0, FVacaciones = 0, FIndemnizacion = 0;
     int FPagina = 0;
-    QHash<QString, QRectF> FDiseno;
-    QHash<QString, double> FAlturas;
 };
 
 const reporting::TReportScriptRegistration ScriptFormatoB(QStringLiteral("frxReport2"),

@@ -1,5 +1,6 @@
 // The answers that the definitive settlement layouts of formats A and B give alike: the run's switches,
-// the salary label and the employee's lookups, and the current employee's record.
+// the salary label and the employee's lookups, the current employee's record, and their script
+// functions.
 
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/data/DataSet.h"
@@ -69,6 +70,37 @@ const TRepLiqDefinitiva* TDtmNmReporte::RegistroEmpleadoActual() const
     return gDcRegLiqDefinitiva->Find(
         ClaveRegistro(QryEmpleado->FieldByName(QStringLiteral("cod_empl")).AsFloat(),
                       QryEmpleado->FieldByName(QStringLiteral("nro_cont")).AsString()));
+}
+
+bool TDtmNmReporte::FuncionDeLayout(const QString& MethodName, const std::vector<rtl::Variant>& Params,
+                                    rtl::Variant& Result)
+{
+    using TFuncion = std::function<rtl::Variant(TDtmNmReporte&, const std::vector<rtl::Variant>&)>;
+    static const QHash<QString, TFuncion> funciones{
+        {QStringLiteral("FLOATTOSTRF"),
+         [](TDtmNmReporte&, const std::vector<rtl::Variant>& p) { return FloatToStrFDeLayout(p); }},
+        {QStringLiteral("ABIRIBASESLIQDEFINITIVA"),
+         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbiriBasesLiqDefinitiva()); }},
+        {QStringLiteral("OBTENERDEVENLIDE"),
+         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirDevengos()); }},
+        {QStringLiteral("OBTENERDEDUCLIDE"),
+         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirDeducciones()); }},
+        {QStringLiteral("ABRIRVACACIONES"),
+         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirVacaciones()); }},
+        {QStringLiteral("ABRIRNMCLIDE"),
+         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirNmClide()); }},
+        {QStringLiteral("ABRIRNMPRIMA"),
+         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirNmPrima()); }},
+        {QStringLiteral("ABRIROTROS"),
+         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirOtros()); }},
+        {QStringLiteral("CALCULATEDEVEN2"),
+         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.CalculateDeven2()); }},
+    };
+    const auto found = funciones.constFind(MethodName.toUpper());
+    if (found == funciones.constEnd())
+        return false;
+    Result = (*found)(*this, Params);
+    return true;
 }
 
 rtl::Variant TDtmNmReporte::FloatToStrFDeLayout(const std::vector<rtl::Variant>& Params)
