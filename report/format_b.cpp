@@ -15,6 +15,7 @@
 #include "report/DNmReporte.h"
 #include "report/company_countries.h"
 #include "report/layout_script.h"
+#include "report/weekend_rule.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,18 +23,6 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-
-namespace {
-
-constexpr int cViernes = 6;
-constexpr int cSabado = 7;
-
-const data::TField& Empleado(const TDtmNmReporte&, const data::TDataSet& empleados, const char16_t* campo)
-{
-    return empleados.FieldByName(QString::fromUtf16(campo));
-}
-
-} // namespace
 
 // ---- Per-employee totals ------------------------------------------------------------------------------
 
@@ -71,16 +60,7 @@ rtl::TDateTime TDtmNmReporte::FechaRetiroFormatoB() const
     const rtl::TDateTime retiro = QryEmpleado->FieldByName(QStringLiteral("fec_deja")).AsDateTime();
     const bool domingos = !QryNmPadef->IsEmpty() &&
                           rtl::Trim(QryNmPadef->FieldByName(QStringLiteral("PAG_DOMP")).AsString()) == u"S";
-    if (!domingos)
-        return retiro;
-    switch (rtl::DayOfWeek(retiro)) {
-    case cViernes:
-        return retiro + 2;
-    case cSabado:
-        return retiro + 1;
-    default:
-        return retiro;
-    }
+    return domingos ? DomingoSiFinDeSemana(retiro) : retiro;
 }
 
 // ---- Value event --------------------------------------------------------------------------------------
@@ -89,7 +69,7 @@ bool TDtmNmReporte::frxReport2GetValue(const QString& VarName, rtl::Variant& Val
 {
     using TRespuesta = std::function<rtl::Variant(TDtmNmReporte&)>;
     const auto empleado = [](TDtmNmReporte& m, const char16_t* campo) -> const data::TField& {
-        return Empleado(m, *m.QryEmpleado, campo);
+        return m.QryEmpleado->FieldByName(QString::fromUtf16(campo));
     };
     // The bonus base of the re-settlement when it has one, else the settlement's.
     const auto prima = [](TDtmNmReporte& m, const QString& campo) {
