@@ -545,6 +545,36 @@ TEST_F(FormatoBTest, AContractWithoutARecordPrintsItsRecordsValuesEmpty)
         }
 }
 
+// A deduction that starts before the employee's hiring date is shown from the hiring date; one that
+// starts later from its own start.
+TEST_F(FormatoBTest, ADeductionIsShownFromTheHiringDateAtTheEarliest)
+{
+    PrepararCorrida(0, 1, Colombia, false);
+    TDtmNmReporte& motor = Engine();
+    motor.PrepararQuerys();
+    motor.PrepararEmpresa();
+    motor.PrepararDefinitiva();
+    SClientDataSet& empleados = Catalogue().QryEmpleado;
+    empleados.First();
+    motor.AbrirDeducciones();
+    ASSERT_FALSE(Catalogue().QryDeduc.IsEmpty());
+    const rtl::TDateTime inicio = Catalogue().QryDeduc.FieldByName(QStringLiteral("fec_inic")).AsDateTime();
+    for (const rtl::TDateTime ingreso : {inicio + 3, inicio - 30}) {
+        SCOPED_TRACE(rtl::FormatDateTime(QStringLiteral("dd-mm-yyyy"), ingreso).toStdString());
+        empleados.First();
+        empleados.Edit();
+        empleados.FieldByName(QStringLiteral("fec_ingr")).SetAsDateTime(ingreso);
+        empleados.Post();
+        ASSERT_TRUE(motor.frxReport2.PrepareReport());
+        const auto documentos = DocumentosPrevios(motor.frxReport2.PreparedPages());
+        ASSERT_FALSE(documentos.empty());
+        const QStringList desde = documentos.front().at(QStringLiteral("Ded1Desde"));
+        ASSERT_FALSE(desde.isEmpty());
+        EXPECT_EQ(desde.first(),
+                  rtl::FormatDateTime(QStringLiteral("dd-mm-yyyy"), std::max(inicio, ingreso)));
+    }
+}
+
 // The bonus bases of a re-settlement are those of the run's round, marked on the settlement's own rows;
 // a run without re-settlement, or of another round, reads the bonus bases of its own lines.
 TEST_F(FormatoBTest, TheBonusBasesOfAReSettlementAreThoseOfItsRound)
