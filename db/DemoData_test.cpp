@@ -157,8 +157,9 @@ TEST_F(DemoDatabase, CountsFollowTheNumberOfEmployees)
         const TDatabase database(World(employees));
         const std::string staff =
             " COD_EMPL NOT IN (SELECT COD_EMPL FROM GN_USUAR WHERE COD_EMPL IS NOT NULL)";
-        // The employees asked for, and the newcomer of the labour settlement of country 12.
-        const int people = employees + 1;
+        // The employees asked for, the newcomer of the labour settlement of country 12 and the general
+        // manager with an integral salary.
+        const int people = employees + 2;
         EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE" + staff), people);
         // A due contract each, a second one for one employee, and for some an earlier one that ended.
         const std::string due =
@@ -167,6 +168,9 @@ TEST_F(DemoDatabase, CountsFollowTheNumberOfEmployees)
                                  "b.FEC_DEJA = p.FEC_PROC"),
                   people);
         EXPECT_LE(database.Count("SELECT COUNT(*) " + due + "b.FEC_DEJA = p.FEC_PROC"), people + 1);
+        EXPECT_GE(database.Count("SELECT COUNT(*) " + due +
+                                 "b.FEC_DEJA = p.FEC_PROC AND b.TIP_SALA = 'I' AND b.COD_EMPR = 8"),
+                  1);
         EXPECT_EQ(
             database.Count("SELECT COUNT(*) FROM (SELECT b.COD_EMPR, b.COD_EMPL " + due +
                            "b.FEC_DEJA < p.FEC_PROC GROUP BY b.COD_EMPR, b.COD_EMPL HAVING COUNT(*) > 1)"),
@@ -220,8 +224,9 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
         "LEFT JOIN NM_CONCE c ON c.COD_EMPR = l.COD_EMPR AND c.COD_CONC = l.COD_CONC "
         "GROUP BY b.COD_EMPR, b.COD_EMPL, b.NRO_CONT";
     const auto contracts = database.Rows(settled);
-    // One employee holds two contracts due, and country 12 settles a newcomer besides.
-    ASSERT_EQ(contracts.size(), 1002u);
+    // One employee holds two contracts due; country 12 settles a newcomer and the Quelvar company a general
+    // manager with an integral salary besides.
+    ASSERT_EQ(contracts.size(), 1003u);
     for (const auto& contract : contracts) {
         SCOPED_TRACE(contract[0] + " " + contract[1] + " " + contract[2]);
         EXPECT_GT(std::stod(contract[3]), 0) << "net to pay";

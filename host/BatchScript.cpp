@@ -8,7 +8,9 @@
 #include <QDate>
 #include <QEventLoop>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
@@ -194,6 +196,9 @@ QString BatchScriptUsage()
         QStringLiteral("Acciones del guion (una por línea; \"...\" para un texto con blancos; # comenta):\n");
     for (const TVerbSpec& verb : VerbSpecs())
         usage += QStringLiteral("  %1\n").arg(verb.Usage);
+    usage +=
+        QStringLiteral("«elegir» toma de un cuadro combinado el elemento por su código o su texto, y de un "
+                       "grupo de opciones la opción por su título.\n");
     return usage;
 }
 
@@ -300,10 +305,15 @@ void TBatchRunner::SetChecked(const TBatchAction& action, bool checked)
         box.click();
 }
 
-// A user's choice: the current item changes, then the combo tells it was chosen.
+// A user's choice: in a combo box the current item changes, then the combo tells it was chosen; in a
+// group of options the user clicks the button of the caption.
 void TBatchRunner::Choose(const TBatchAction& action)
 {
-    auto& combo = Control<QComboBox>(action, QStringLiteral("un cuadro combinado"));
+    if (FForm.findChild<QGroupBox*>(action.Control)) {
+        ChooseOption(action);
+        return;
+    }
+    auto& combo = Control<QComboBox>(action, QStringLiteral("un cuadro combinado ni un grupo de opciones"));
     const int index = IndexOfItem(combo, action.Value);
     if (index < 0)
         throw rtl::Exception(QStringLiteral("el cuadro combinado '%1' no tiene el elemento '%2'")
@@ -311,6 +321,26 @@ void TBatchRunner::Choose(const TBatchAction& action)
     combo.setCurrentIndex(index);
     Q_EMIT combo.activated(index);
     Q_EMIT combo.textActivated(combo.itemText(index));
+}
+
+void TBatchRunner::ChooseOption(const TBatchAction& action)
+{
+    auto& group = Control<QGroupBox>(action, QStringLiteral("un grupo de opciones"));
+    const QString wanted = action.Value.trimmed();
+    for (QRadioButton* button : group.findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        // The caption as the user reads it, without the mnemonic's marker.
+        if (button->text().remove(u'&').trimmed() != wanted)
+            continue;
+        if (button->isHidden())
+            break;
+        if (!button->isEnabled())
+            throw rtl::Exception(QStringLiteral("la opción '%1' del grupo '%2' está deshabilitada")
+                                     .arg(action.Value, action.Control));
+        button->click();
+        return;
+    }
+    throw rtl::Exception(QStringLiteral("el grupo de opciones '%1' no tiene la opción '%2'")
+                             .arg(action.Control, action.Value));
 }
 
 void TBatchRunner::Press(const TBatchAction& action)

@@ -7,7 +7,8 @@
 //   marcar CONTROL               ticks the check box CONTROL with a click, when it is not ticked
 //   desmarcar CONTROL            unticks it with a click, when it is ticked
 //   elegir CONTROL ELEMENTO      chooses in the combo box CONTROL the item whose data (the code of a code
-//                                combo) is ELEMENTO, else the one whose text is ELEMENTO
+//                                combo) is ELEMENTO, else the one whose text is ELEMENTO; in the group of
+//                                options CONTROL it clicks the option whose caption is ELEMENTO
 //   pulsar CONTROL               clicks the button CONTROL
 //   responder RESPUESTA          the answer to the next message box that asks: Aceptar, Cancelar, Sí, No
 //   ruta RUTA                    the answer to the next folder or file dialog ("" cancels it)
@@ -69,6 +70,7 @@ private:
     void SetText(const TBatchAction& action);
     void SetChecked(const TBatchAction& action, bool checked);
     void Choose(const TBatchAction& action);
+    void ChooseOption(const TBatchAction& action);
     void Press(const TBatchAction& action);
     // The enabled control of that name and kind; raises naming what is wrong.
     template <class T> T& Control(const TBatchAction& action, const QString& kindName);

@@ -1,6 +1,7 @@
 #include "host/BatchScript.h"
 #include "platform/rtl/Exception.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/OptionControls.h"
 #include "testing/QtPrinters.h"
 #include "testing/UiApplication.h"
 
@@ -11,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
@@ -186,12 +189,27 @@ protected:
         Button(QStringLiteral("BtnDiferido"),
                [this] { QTimer::singleShot(20, &FForm, [this] { Log(QStringLiteral("diferido")); }); });
         Add<QLabel>(QStringLiteral("LblRegistros"));
+
+        // The form's own group of options: a user's click on another option runs its handler.
+        auto* formats = Add<ui::TRadioGroup>(QStringLiteral("RdGpReporte"));
+        formats->SetItems({QStringLiteral("Formato &A"), QStringLiteral("Formato B"),
+                           QStringLiteral("Formato Oculto"), QStringLiteral("Formato Inactivo")});
+        formats->SetButtonVisible(2, false);
+        formats->Button(3)->setEnabled(false);
+        formats->OnClick = [this, formats] {
+            Log(QStringLiteral("RdGpReporte ") +
+                QString(formats->Items()[formats->ItemIndex()]).remove(u'&'));
+        };
     }
     ~BatchRunnerTest() override { ui::SetDialogs(FReplaced); }
 
     template <class T> T* Add(const QString& name)
     {
-        auto* control = new T(&FForm);
+        T* control = nullptr;
+        if constexpr (std::is_same_v<T, ui::TRadioGroup>)
+            control = new T(name, QStringLiteral("Formato"), {}, &FForm);
+        else
+            control = new T(&FForm);
         control->setObjectName(name);
         return control;
     }
@@ -247,6 +265,9 @@ TEST_F(BatchRunnerTest, ActionsDoWhatAUserDoes)
         {QStringLiteral("elegir cmbEmpresa 3"), {QStringLiteral("cmbEmpresa elegido 2")}},
         {QStringLiteral("elegir cmbEmpresa 5"), {QStringLiteral("cmbEmpresa elegido 3")}},
         {QStringLiteral("elegir cmbEmpresa \"Empresa uno\""), {QStringLiteral("cmbEmpresa elegido 1")}},
+        {QStringLiteral("elegir RdGpReporte \"Formato B\"\nelegir RdGpReporte \"Formato B\""),
+         {QStringLiteral("RdGpReporte Formato B")}},
+        {QStringLiteral("elegir RdGpReporte \" Formato A \""), {QStringLiteral("RdGpReporte Formato A")}},
         {QStringLiteral("pulsar BitBtnAcepta\npulsar BitBtnAcepta"),
          {QStringLiteral("BitBtnAcepta"), QStringLiteral("BitBtnAcepta")}},
         {QStringLiteral("responder No\nresponder Sí\npulsar BtnPregunta\npulsar BtnPregunta"),
@@ -266,6 +287,7 @@ TEST_F(BatchRunnerTest, ActionsDoWhatAUserDoes)
     }
     EXPECT_EQ(Find<QLineEdit>(QStringLiteral("EdtFecCesan")).text(), QStringLiteral("30/06/2025"));
     EXPECT_EQ(Find<QComboBox>(QStringLiteral("cmbEmpresa")).currentIndex(), 1);
+    EXPECT_TRUE(Find<QRadioButton>(QStringLiteral("RdGpReporte0")).isChecked());
 }
 
 TEST_F(BatchRunnerTest, AnActionThatCannotBeDoneStopsTheScriptAtItsLine)
@@ -283,7 +305,14 @@ TEST_F(BatchRunnerTest, AnActionThatCannotBeDoneStopsTheScriptAtItsLine)
         {QStringLiteral("texto chkPDF x"),
          QStringLiteral("Línea 1: el control 'chkPDF' no es un cuadro de texto")},
         {QStringLiteral("elegir LblRegistros 1"),
-         QStringLiteral("Línea 1: el control 'LblRegistros' no es un cuadro combinado")},
+         QStringLiteral(
+             "Línea 1: el control 'LblRegistros' no es un cuadro combinado ni un grupo de opciones")},
+        {QStringLiteral("elegir RdGpReporte \"Formato C\""),
+         QStringLiteral("Línea 1: el grupo de opciones 'RdGpReporte' no tiene la opción 'Formato C'")},
+        {QStringLiteral("elegir RdGpReporte \"Formato Oculto\""),
+         QStringLiteral("Línea 1: el grupo de opciones 'RdGpReporte' no tiene la opción 'Formato Oculto'")},
+        {QStringLiteral("elegir RdGpReporte \"Formato Inactivo\""),
+         QStringLiteral("Línea 1: la opción 'Formato Inactivo' del grupo 'RdGpReporte' está deshabilitada")},
         {QStringLiteral("marcar BitBtnAcepta"),
          QStringLiteral("Línea 1: el control 'BitBtnAcepta' no es una casilla de verificación")},
         {QStringLiteral("elegir cmbEmpresa 99"),

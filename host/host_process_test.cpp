@@ -148,31 +148,43 @@ TEST_F(HostProgramTest, BatchModeDrivesTheFormOverItsOwnServer)
 // The user's road to the documents, for the host's selection of employees: the payment date, the PDF box
 // and its folder, the accept button; the run ends with its message and one file per settled contract, opened
 // by the identification its name carries.
+// The script chooses the format as a user does; format A is the form's own choice.
 TEST_F(HostProgramTest, BatchModeRunsASettlementIntoPasswordProtectedFiles)
 {
-    const QString folder = Path(QStringLiteral("pdf"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString script =
-        Write(QStringLiteral("corrida.txt"), QStringLiteral("fecha EdtFecCesan 30/06/2025\nmarcar chkPDF\n"
-                                                            "ruta %1\npulsar btnPDF\npulsar btnEnviaCorreo\n")
-                                                 .arg(folder));
-    const THostRun run = Run(OwnServer(
-        {QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"), QStringLiteral("--batch"), script}));
-    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains(QStringLiteral("Proceso terminado Exitosamente Tiempo de Ejecución: ")))
-        << run.Out.toStdString();
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty()) << run.Out.toStdString();
-    const QString prefix = QStringLiteral("Liq_Definitiva_A_");
-    for (const QString& file : files) {
-        SCOPED_TRACE(file.toStdString());
-        ASSERT_TRUE(file.startsWith(prefix));
-        const QString identification = file.mid(prefix.size()).section(u'_', 0, 0);
-        const QString path = QDir(folder).filePath(file);
-        EXPECT_TRUE(testing_support::PdfText(path, QString()).isEmpty())
-            << "no file opens without its password";
-        EXPECT_TRUE(testing_support::PdfText(path, identification)
-                        .contains(QStringLiteral("Liquidación Final del Contrato de Trabajo")));
+    struct TCase {
+        QString Choice, Prefix, Text;
+    };
+    const std::vector<TCase> cases{
+        {QString(), QStringLiteral("Liq_Definitiva_A_"), QStringLiteral("Neto a Pagar")},
+        {QStringLiteral("elegir RdGpReporte \"Formato B\"\n"), QStringLiteral("Liq_Definitiva_B_"),
+         QStringLiteral("NETO A PAGAR")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Prefix.toStdString());
+        const QString folder = Path(c.Prefix + QStringLiteral("pdf"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString script = Write(c.Prefix + QStringLiteral("corrida.txt"),
+                                     QStringLiteral("fecha EdtFecCesan 30/06/2025\n%1marcar chkPDF\n"
+                                                    "ruta %2\npulsar btnPDF\npulsar btnEnviaCorreo\n")
+                                         .arg(c.Choice, folder));
+        const THostRun run = Run(OwnServer({QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"),
+                                            QStringLiteral("--batch"), script}));
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("Proceso terminado Exitosamente Tiempo de Ejecución: ")))
+            << run.Out.toStdString();
+        const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty()) << run.Out.toStdString();
+        for (const QString& file : files) {
+            SCOPED_TRACE(file.toStdString());
+            ASSERT_TRUE(file.startsWith(c.Prefix));
+            const QString identification = file.mid(c.Prefix.size()).section(u'_', 0, 0);
+            const QString path = QDir(folder).filePath(file);
+            EXPECT_TRUE(testing_support::PdfText(path, QString()).isEmpty())
+                << "no file opens without its password";
+            const QString text = testing_support::PdfText(path, identification);
+            EXPECT_TRUE(text.contains(QStringLiteral("Liquidación Final del Contrato de Trabajo")));
+            EXPECT_TRUE(text.contains(c.Text));
+        }
     }
 }
 

@@ -139,8 +139,8 @@ TDtmNmReporte::TDtmNmReporte()
                 report->AddDataSet(*wrapper);
     }
 
-    // Formats A and C read the engine's own rows, and ask the engine for their values and functions; the
-    // employee rows' events serve every layout that reads EMPLE.
+    // Formats A and C read the engine's own rows; formats A, B and C ask the engine for their values and
+    // functions; the employee rows' events serve every layout that reads EMPLE.
     frxDBBases.SetDataSet(&cDsBases);
     frxDBTotCesan.SetDataSet(&CdsTotCesan);
     frxDBVacacEcu.SetDataSet(&CdsVacacEcu);
@@ -159,6 +159,13 @@ TDtmNmReporte::TDtmNmReporte()
     frxReport1.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
                                        rtl::Variant& result) {
         return frxReport1UserFunction(name, arguments, result);
+    };
+    frxReport2.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxReport2GetValue(name, value);
+    };
+    frxReport2.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
+                                       rtl::Variant& result) {
+        return frxReport2UserFunction(name, arguments, result);
     };
     fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
     fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };

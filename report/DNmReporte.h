@@ -227,7 +227,37 @@ public:
     // What the layout reads as VAL_BASE; nothing sets it.
     double gDoBase = 0;
 
+    // ---- Format B layout: value and function handlers (format_b.cpp) -------------------------------
+    // The layout's value event, names compared exactly; false when unanswered.
+    bool frxReport2GetValue(const QString& VarName, rtl::Variant& Value);
+    // The layout's script functions, compared without regard to case; false for any other name.
+    bool frxReport2UserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
+                                rtl::Variant& Result);
+    // The current employee contract's earned and deduction totals, its net in words and its bonus bases,
+    // computed when the employee rows move to it, before any band prints them: the bands read them
+    // without walking or reopening the datasets that other bands print. A definitive format-B run only.
+    void PrepararEmpleadoFormatoB();
+    // ---- end of format B ----------------------------------------------------------------------------
+
 private:
+    // The net of the current format-B document in words.
+    QString gStMontoFormatoB;
+    // The answers formats A and B give alike (layout_answers.cpp); false for any other name.
+    bool ValorComunDefinitiva(const QString& VarName, rtl::Variant& Value);
+    // The record of the current QryEmpleado row; null without one.
+    const TRepLiqDefinitiva* RegistroEmpleadoActual() const;
+    // The script functions of the definitive layouts by name, compared without regard to case; false for
+    // any other name. Each layout's handler passes on the names its layout declares.
+    bool FuncionDeLayout(const QString& MethodName, const std::vector<rtl::Variant>& Params,
+                         rtl::Variant& Result);
+    // FloatToStrF(Value, Precision, Digits) of the layouts: currency text, blank for a null value.
+    static rtl::Variant FloatToStrFDeLayout(const std::vector<rtl::Variant>& Params);
+    // A base of the current QryNmBaseSik concept for the process ("C", "V", "I"): on the process date,
+    // else on the leaving date.
+    double ValorBaseFormatoB(const QString& pStProceso);
+    // gDtFecDeja: the leaving date, a Friday or Saturday carried to the Sunday when Sundays are paid.
+    rtl::TDateTime FechaRetiroFormatoB() const;
+
     // The current employee's record parts, copied from gDcRegLiqDefinitiva at each per-employee request.
     TVDiasTRab gVDiasTRab;
     TVCesanLide gVCesanLide;

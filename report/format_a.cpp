@@ -15,6 +15,7 @@
 #include "report/company_countries.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -69,8 +70,6 @@ bool TDtmNmReporte::frxReportGetValue(const QString& VarName, rtl::Variant& Valu
         {QStringLiteral("TIT_EMPR"), [](TDtmNmReporte& m) { return rtl::Variant(m.RptTitEmpr()); }},
         {QStringLiteral("RPT_SUST"), [](TDtmNmReporte& m) { return rtl::Variant(SN(m.gBoRptSusticion)); }},
         {QStringLiteral("RPT_CESI"), [](TDtmNmReporte& m) { return rtl::Variant(SN(m.gBoRptCesion)); }},
-        {QStringLiteral("RPT_RETI"), [](TDtmNmReporte& m) { return rtl::Variant(SN(m.gBoMotivoRetiro)); }},
-        {QStringLiteral("RPT_CCOS"), [](TDtmNmReporte& m) { return rtl::Variant(SN(m.gBoSecCcos)); }},
         {QStringLiteral("TXT_CESI"), [](TDtmNmReporte& m) { return rtl::Variant(m.gStTxtCesi); }},
         {QStringLiteral("NOM_CCOS"),
          [=](TDtmNmReporte& m) {
@@ -88,26 +87,9 @@ bool TDtmNmReporte::frxReportGetValue(const QString& VarName, rtl::Variant& Valu
              const QString nombre = Texto(*m.QrySueldo, QStringLiteral("nom_conc"));
              return rtl::Variant(rtl::Trim(nombre).isEmpty() ? QStringLiteral("CONCEPTO FIJO") : nombre);
          }},
-        {QStringLiteral("SUE_BASI"),
-         [](TDtmNmReporte& m) {
-             QString etiqueta;
-             double valor = 0;
-             m.ObtenerEtiquetaSueldo(etiqueta, valor);
-             return rtl::Variant(valor);
-         }},
-        {QStringLiteral("gStLabelSueldo"),
-         [](TDtmNmReporte& m) {
-             QString etiqueta;
-             double valor = 0;
-             m.ObtenerEtiquetaSueldo(etiqueta, valor);
-             return rtl::Variant(etiqueta);
-         }},
         {QStringLiteral("MOS_CNFJ"),
          [](TDtmNmReporte& m) { return rtl::Variant(Uno(m.gBoImprimirConceptoFijo)); }},
         {QStringLiteral("MOS_ADIC"), [](TDtmNmReporte& m) { return rtl::Variant(Uno(m.gBoDatAdic)); }},
-        {QStringLiteral("REP_RESU"), [](TDtmNmReporte& m) { return rtl::Variant(Uno(m.gBoResumen)); }},
-        {QStringLiteral("BaseSeguridad"),
-         [](TDtmNmReporte& m) { return rtl::Variant(Uno(m.gBoBaseSeguridad)); }},
         {QStringLiteral("MOS_PRFL"),
          [](TDtmNmReporte& m) { return rtl::Variant(Uno(m.gInMuestraPerfilLiquidacion == 0)); }},
         {QStringLiteral("MOS_TIPO"),
@@ -124,15 +106,6 @@ bool TDtmNmReporte::frxReportGetValue(const QString& VarName, rtl::Variant& Valu
              return rtl::Variant(
                  Uno(m.QryGnEmpre->FieldByName(QStringLiteral("pai_empr")).AsInteger() == cSmEcuador));
          }},
-        {QStringLiteral("gSmPaiEmpr"), [](TDtmNmReporte& m) { return rtl::Variant(m.gSmPaisEmpr); }},
-        {QStringLiteral("gStNmbTipo"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerTipoContrato()); }},
-        {QStringLiteral("gStNombCargo"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerNombreCargo()); }},
-        {QStringLiteral("gStNombMdeja"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerMotivoRetiro()); }},
-        {QStringLiteral("DtfFecInic"),
-         [](TDtmNmReporte& m) { return rtl::Variant::FromDate(m.ObtenerFechaInicial()); }},
         {QStringLiteral("gStNmbEsca"),
          [=](TDtmNmReporte& m) -> std::optional<rtl::Variant> {
              const data::TField& estado = empleado(m, u"cod_esca");
@@ -143,16 +116,8 @@ bool TDtmNmReporte::frxReportGetValue(const QString& VarName, rtl::Variant& Valu
                  return rtl::Variant(QString());
              return rtl::Variant(Texto(*m.QryNmEscar, QStringLiteral("NOM_ESCA")));
          }},
-        {QStringLiteral("gSmCodVacr"),
-         [](TDtmNmReporte& m) { return m.QryNmParco->FieldByName(QStringLiteral("COD_VACR")).Value(); }},
-        {QStringLiteral("gBoAreaRiesgo"), [](TDtmNmReporte& m) { return rtl::Variant(m.gBoAreaRiesgo); }},
-        {QStringLiteral("gStCodEmpl"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerIdentificacion(true)); }},
         {QStringLiteral("gStTipDocu"),
          [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerNombreTipoDocumento()); }},
-        {QStringLiteral("gBoRevision"), [](TDtmNmReporte& m) { return rtl::Variant(m.TieneRevision()); }},
-        {QStringLiteral("gBoAnexo"), [](TDtmNmReporte&) { return rtl::Variant(false); }},
-        {QStringLiteral("gBoMostrarConse"), [](TDtmNmReporte& m) { return rtl::Variant(m.gBoMostrarConse); }},
         {QStringLiteral("gDoValTota"),
          [](TDtmNmReporte& m) { return rtl::Variant(m.BaseDevengadoFormatoA()); }},
         {QStringLiteral("VAL_BASE"), [](TDtmNmReporte& m) { return rtl::Variant(m.gDoBase); }},
@@ -161,7 +126,7 @@ bool TDtmNmReporte::frxReportGetValue(const QString& VarName, rtl::Variant& Valu
     };
     const auto found = respuestas.constFind(VarName);
     if (found == respuestas.constEnd())
-        return ValorRegistroEmpleado(VarName, Value);
+        return ValorComunDefinitiva(VarName, Value) || ValorRegistroEmpleado(VarName, Value);
     const std::optional<rtl::Variant> respuesta = (*found)(*this);
     if (respuesta)
         Value = *respuesta;
@@ -228,11 +193,7 @@ bool TDtmNmReporte::ValorRegistroEmpleado(const QString& VarName, rtl::Variant& 
     const auto texto = textos.constFind(VarName);
     if (!dias && VarName != QStringLiteral("CES_PARC") && texto == textos.constEnd())
         return false;
-    if (!gDcRegLiqDefinitiva || QryEmpleado == nullptr || QryEmpleado->IsEmpty())
-        return false;
-    const TRepLiqDefinitiva* registro = gDcRegLiqDefinitiva->Find(
-        ClaveRegistro(QryEmpleado->FieldByName(QStringLiteral("cod_empl")).AsFloat(),
-                      Texto(*QryEmpleado, QStringLiteral("nro_cont"))));
+    const TRepLiqDefinitiva* registro = RegistroEmpleadoActual();
     if (!registro)
         return false;
     gVDiasTRab = registro->DiasTrabajados;
@@ -312,40 +273,12 @@ QString TDtmNmReporte::NombreEntidadDeduccion()
 bool TDtmNmReporte::frxReportUserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
                                           rtl::Variant& Result)
 {
-    using TFuncion = std::function<rtl::Variant(TDtmNmReporte&, const std::vector<rtl::Variant>&)>;
-    static const QHash<QString, TFuncion> funciones{
-        {QStringLiteral("FLOATTOSTRF"),
-         [](TDtmNmReporte&, const std::vector<rtl::Variant>& p) {
-             if (p.size() != 3)
-                 throw rtl::Exception(
-                     QStringLiteral("FloatToStrF espera el valor, la precisión y los decimales"));
-             // A column the row leaves null (the bases row of vacations alone, of bonuses alone) prints
-             // blank rather than failing the employee's document.
-             if (p[0].IsNull())
-                 return rtl::Variant(QString());
-             return rtl::Variant(rtl::FloatToStrF(p[0].ToDouble(), rtl::TFloatFormat::ffCurrency,
-                                                  p[1].ToInteger(), p[2].ToInteger()));
-         }},
-        {QStringLiteral("ABIRIBASESLIQDEFINITIVA"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbiriBasesLiqDefinitiva()); }},
-        {QStringLiteral("OBTENERDEVENLIDE"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirDevengos()); }},
-        {QStringLiteral("OBTENERDEDUCLIDE"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirDeducciones()); }},
-        {QStringLiteral("ABRIRVACACIONES"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirVacaciones()); }},
-        {QStringLiteral("ABRIRNMCLIDE"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirNmClide()); }},
-        {QStringLiteral("ABRIRNMPRIMA"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirNmPrima()); }},
-        {QStringLiteral("ABRIROTROS"),
-         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirOtros()); }},
-    };
-    const auto found = funciones.constFind(MethodName.toUpper());
-    if (found == funciones.constEnd())
-        return false;
-    Result = (*found)(*this, Params);
-    return true;
+    static const QSet<QString> funciones{
+        QStringLiteral("FLOATTOSTRF"),      QStringLiteral("ABIRIBASESLIQDEFINITIVA"),
+        QStringLiteral("OBTENERDEVENLIDE"), QStringLiteral("OBTENERDEDUCLIDE"),
+        QStringLiteral("ABRIRVACACIONES"),  QStringLiteral("ABRIRNMCLIDE"),
+        QStringLiteral("ABRIRNMPRIMA"),     QStringLiteral("ABRIROTROS")};
+    return funciones.contains(MethodName.toUpper()) && FuncionDeLayout(MethodName, Params, Result);
 }
 
 // ---- Employee report dataset --------------------------------------------------------------------------
@@ -361,6 +294,7 @@ void TDtmNmReporte::fDtsEmpleadoFirst(reporting::TReportDataSet&)
 {
     LlenarFilasEcuador();
     FiltrarTotalCesantias();
+    PrepararEmpleadoFormatoB();
 }
 
 // The rows of the first employee are built on the first move; a document of several employees (the
@@ -369,6 +303,7 @@ void TDtmNmReporte::fDtsEmpleadoNext(reporting::TReportDataSet&)
 {
     LlenarFilasEcuador();
     FiltrarTotalCesantias();
+    PrepararEmpleadoFormatoB();
 }
 
 void TDtmNmReporte::FiltrarTotalCesantias()

@@ -60,17 +60,9 @@ class FormatoATest : public engine_testing::RunTest {
 protected:
     void Preparar(int empresa, bool pdf) { PrepararCorrida(0, 0, empresa, pdf); }
 
-    // The PDF text of each file by its identification and contract.
-    std::map<QString, QString> Documentos(const QString& prefijo = QStringLiteral("Liq_Definitiva_A_")) const
+    std::map<QString, QString> Documentos() const
     {
-        std::map<QString, QString> textos;
-        for (const QString& archivo :
-             QDir(FCarpeta.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
-            const QString resto = archivo.mid(prefijo.size()).chopped(4);
-            const QString identificacion = resto.section(u'_', 0, 0);
-            textos[resto] = testing_support::PdfText(FCarpeta.filePath(archivo), identificacion);
-        }
-        return textos;
+        return DocumentosPdf(QStringLiteral("Liq_Definitiva_A_"));
     }
 
     // With consignacion the run prints the account's bank, as the form's consignment and bank boxes ask.
@@ -82,26 +74,9 @@ protected:
     }
 };
 
-// The records of the company's contracts as the employee loop builds them, by key, before the run that
-// frees them: a first engine runs the steps, a fresh one is left for the run under test.
 std::map<QString, TRepLiqDefinitiva> FormatoATest::RegistrosPrevios(int empresa, bool consignacion)
 {
-    Preparar(empresa, true);
-    Consignar(consignacion);
-    TDtmNmReporte& motor = Engine();
-    motor.PrepararQuerys();
-    motor.PrepararEmpresa();
-    motor.PrepararDefinitiva();
-    std::map<QString, TRepLiqDefinitiva> registros;
-    SClientDataSet& empleados = Catalogue().QryEmpleado;
-    for (empleados.First(); !empleados.Eof(); empleados.Next()) {
-        const QString clave = ClaveRegistro(empleados.FieldByName(QStringLiteral("cod_empl")).AsFloat(),
-                                            empleados.FieldByName(QStringLiteral("nro_cont")).AsString());
-        if (const TRepLiqDefinitiva* registro = motor.gDcRegLiqDefinitiva->Find(clave))
-            registros[clave] = *registro;
-    }
-    NuevoMotor();
-    return registros;
+    return RunTest::RegistrosPrevios(0, empresa, [&] { Consignar(consignacion); });
 }
 
 // Each contract's PDF holds its own record's days, severance block, net to pay and letter, and the parts

@@ -13,6 +13,7 @@
 #include "report/DNmReporte.h"
 #include "report/named_params.h"
 #include "report/signed_total.h"
+#include "report/weekend_rule.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -21,9 +22,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int cViernes = 6;
-constexpr int cSabado = 7;
 
 const data::TField& Campo(const data::TDataSet& pDatos, const char16_t* pCampo)
 {
@@ -135,14 +133,8 @@ TPeriodo PeriodoIndemnizacion(const TEmpleado& e, bool pBoDesdeIngreso, rtl::TDa
 // Sunday pay carries a Friday or Saturday leaving date to the following Sunday.
 rtl::TDateTime FinConDomingo(rtl::TDateTime pDtFin, rtl::TDateTime pDtRetiro)
 {
-    switch (rtl::DayOfWeek(pDtRetiro)) {
-    case cViernes:
-        return pDtRetiro + 2;
-    case cSabado:
-        return pDtRetiro + 1;
-    default:
-        return pDtFin;
-    }
+    const rtl::TDateTime domingo = DomingoSiFinDeSemana(pDtRetiro);
+    return domingo != pDtRetiro ? domingo : pDtFin;
 }
 
 TConceptos LeerConceptos(const data::TDataSet& pParco, const data::TDataSet& pPavac,

@@ -82,6 +82,15 @@ void TDtmNmReporte::ReescribirConsultas()
                    (reliquidacion ? QStringLiteral("'R'") : QStringLiteral("'D'")) + QStringLiteral(" AND ") +
                    CondicionReliquidacion(QStringLiteral("OBS_ERVA")));
 
+    // The bonus bases of a re-settlement are those of this run's round; a run without one has none.
+    Reescribir(
+        *QryNmBasePR,
+        QStringLiteral("SELECT SUM(DIA_LABO + DIA_NOTR) AS DIA_LABO, SUM(BAS_LIQU) AS BAS_LIQU FROM NM_PRIMA"
+                       " WHERE COD_EMPR = :COD_EMPR AND COD_EMPL = :COD_EMPL AND NRO_CONT = :NRO_CONT"
+                       " AND TIP_LPRI = 'D' AND FEC_PAGO = :FEC_PROC"
+                       " AND OBS_ERVA LIKE '%RELIQUIDACION DEFINITIVA%' AND ") +
+            CondicionReliquidacion(QStringLiteral("OBS_ERVA")));
+
     Reescribir(
         *QryNmBaseSik,
         QStringLiteral("SELECT DISTINCT B.COD_CONC, C.NOM_CONC, C.TIP_CONC FROM NM_BASES B, NM_CONCE C"

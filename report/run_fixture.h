@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace engine_testing {
@@ -92,6 +94,49 @@ protected:
         QImage firma(20, 10, QImage::Format_RGB32);
         firma.fill(Qt::black);
         firma.save(motor.gStRutaFirma);
+    }
+
+    // The PDF text of each file of the folder by its identification and contract, each opened with its
+    // identification; with `layout` each line of a page reads across its columns.
+    std::map<QString, QString> DocumentosPdf(const QString& prefijo, bool layout = false) const
+    {
+        std::map<QString, QString> textos;
+        for (const QString& archivo : Archivos()) {
+            const QString resto = archivo.mid(prefijo.size()).chopped(4);
+            const QString identificacion = resto.section(u'_', 0, 0);
+            textos[resto] = testing_support::PdfText(FCarpeta.filePath(archivo), identificacion, layout);
+        }
+        return textos;
+    }
+
+    // The records of the company's contracts as the employee loop builds them for the format, by key,
+    // before the run that frees them: a first engine runs the steps (`ajustar` sets what the test
+    // changes of the run's values; `leer` sees the engine on each contract), a fresh one is left for the
+    // run under test.
+    std::map<QString, TRepLiqDefinitiva>
+    RegistrosPrevios(int formato, int empresa, const std::function<void()>& ajustar = {},
+                     const std::function<void(TDtmNmReporte&, const QString&)>& leer = {})
+    {
+        PrepararCorrida(0, formato, empresa, true);
+        if (ajustar)
+            ajustar();
+        TDtmNmReporte& motor = Engine();
+        motor.PrepararQuerys();
+        motor.PrepararEmpresa();
+        motor.PrepararDefinitiva();
+        std::map<QString, TRepLiqDefinitiva> registros;
+        SClientDataSet& empleados = Catalogue().QryEmpleado;
+        for (empleados.First(); !empleados.Eof(); empleados.Next()) {
+            const QString clave = ClaveRegistro(empleados.FieldByName(QStringLiteral("cod_empl")).AsFloat(),
+                                                empleados.FieldByName(QStringLiteral("nro_cont")).AsString());
+            if (const TRepLiqDefinitiva* registro = motor.gDcRegLiqDefinitiva->Find(clave)) {
+                registros[clave] = *registro;
+                if (leer)
+                    leer(motor, clave);
+            }
+        }
+        NuevoMotor();
+        return registros;
     }
 
     QStringList Archivos() const

@@ -30,10 +30,12 @@ inline QByteArray PdfToText(const QStringList& options, const QString& file, con
     return pdftotext.readAllStandardOutput();
 }
 
-// The document's text with its blanks simplified; empty when pdftotext cannot open it.
-inline QString PdfText(const QString& file, const QString& password)
+// The document's text with its blanks simplified; empty when pdftotext cannot open it. With `layout` the
+// text keeps the page's lines, so that a table's row reads as one line across its columns.
+inline QString PdfText(const QString& file, const QString& password, bool layout = false)
 {
-    return QString::fromUtf8(PdfToText({}, file, password)).simplified();
+    const QStringList options = layout ? QStringList{QStringLiteral("-layout")} : QStringList{};
+    return QString::fromUtf8(PdfToText(options, file, password)).simplified();
 }
 
 } // namespace testing_support

@@ -617,6 +617,29 @@ void WriteLabourSettlementNewcomer(TWorld& world, int employees)
     }
 }
 
+// The customer company of country 1 with the Quelvar switch has a general manager leaving on the process
+// date, whose salary is integral: its settlement pays no benefits and its bases have no severance. The
+// person comes after everybody else and is drawn from a stream of its own, so that the world the seed
+// gives stays as it was.
+void WriteIntegralSalaryContract(TWorld& world, int employees)
+{
+    for (TCompanyState& company : world.Companies) {
+        if (company.Spec->Country != 1 || !company.Spec->Quelvar)
+            continue;
+        const TOwnStream own(world, ContractSeed(company.Spec->Code, 0, QStringLiteral("INTEGRAL"), 0));
+        const TPerson person = DrawPerson(world, CountryOf(company.Spec->Country), employees);
+        WritePerson(world, company, person);
+        // The general manager earns fourteen minimum wages or more, which makes the salary integral.
+        const TContract contract =
+            DrawContract(world, company, person, QDate(), DemoProcessDate(), &Positions()[0]);
+        WriteContract(world, contract);
+        WriteAccounts(world, contract);
+        WriteSettlement(world, company, contract);
+        company.DueContracts.push_back({contract.Employee, contract.Number});
+        return;
+    }
+}
+
 } // namespace
 
 void WriteEmployees(TWorld& world, int employees)
@@ -651,6 +674,7 @@ void WriteEmployees(TWorld& world, int employees)
     }
     WriteSecondDueContract(world);
     WriteLabourSettlementNewcomer(world, employees);
+    WriteIntegralSalaryContract(world, employees);
 }
 
 } // namespace db::demo
