@@ -71,6 +71,7 @@ private:
     bool FLoggedIn = false;
     QString FUserCode;
     QString FUserType;
+    rtl::Variant FEmployee; // the user's employee code, Null when none
     std::int32_t FCompany = 0;
     QString FProgram;
 };

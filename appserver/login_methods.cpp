@@ -36,6 +36,7 @@ struct TStoredUser {
     QString Type;
     QString Hash;
     QString Salt;
+    rtl::Variant Employee; // the user's own employee code; Null when the user is no employee
 };
 
 // The user whose code, trimmed and upper-cased, is the one given; none when there is no such user or
@@ -43,13 +44,14 @@ struct TStoredUser {
 std::optional<TStoredUser> FindUser(const data::TSqliteDatabase& database, const QString& user)
 {
     const data::TDataPacket found =
-        database.Query(QStringLiteral("SELECT COD_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV FROM GN_USUAR "
+        database.Query(QStringLiteral("SELECT COD_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV, COD_EMPL FROM GN_USUAR "
                                       "WHERE UPPER(TRIM(COD_USUA)) = UPPER(:COD_USUA)"),
                        [&](const QString&) { return rtl::Variant(user.trimmed()); });
     if (found.Rows.size() != 1)
         return std::nullopt;
     const data::TRecordValues& row = found.Rows.front();
-    return TStoredUser{row[0].ToString(), row[1].ToString().trimmed(), row[2].ToString(), row[3].ToString()};
+    return TStoredUser{row[0].ToString(), row[1].ToString().trimmed(), row[2].ToString(), row[3].ToString(),
+                       row[4]};
 }
 
 // Checks the password of a user; for an unknown user the same work is done against a hash no password
@@ -60,6 +62,14 @@ bool PasswordIsRight(const std::optional<TStoredUser>& user, const QString& pass
     static const QString noHash = QString(64, u'0');
     const bool matches = PasswordMatches(password, user ? user->Salt : noSalt, user ? user->Hash : noHash);
     return user && matches;
+}
+
+bool CompanyExists(const data::TSqliteDatabase& database, std::int32_t company)
+{
+    return !database
+                .Query(QStringLiteral("SELECT 1 FROM GN_EMPRE WHERE COD_EMPR = :COD_EMPR"),
+                       [&](const QString&) { return rtl::Variant(company); })
+                .Rows.empty();
 }
 
 std::int32_t IntegerArgument(const QString& method, const rtl::Variant& value, const QString& what)
@@ -150,9 +160,14 @@ std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
         arguments[2] = InvalidLogin;
         return 1;
     }
+    if (!CompanyExists(Database(), company)) {
+        arguments[2] = QStringLiteral("La empresa %1 no existe").arg(company);
+        return 1;
+    }
     FLoggedIn = true;
     FUserCode = stored->Code;
     FUserType = stored->Type;
+    FEmployee = stored->Employee;
     FCompany = company;
     FProgram = program.trimmed();
     arguments[1] = rtl::Variant::ArrayOf({static_cast<std::int32_t>(FId), FUserType, Driver, FUserCode});

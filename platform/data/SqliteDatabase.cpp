@@ -147,37 +147,63 @@ QString ReadOnlyRefusal()
 
 // While a query is compiled, SQLite asks this for every action the statement would take: a read-only
 // SELECT only selects, reads and calls functions. Anything else (writes, ATTACH, PRAGMA, transactions)
-// is denied, so that not even a statement that only changes the connection gets through.
-int ReadOnlyAuthorizer(void* denied, int action, const char*, const char*, const char*, const char*)
+// is denied, so that not even a statement that only changes the connection gets through; a restriction
+// narrows the reads and the functions further.
+struct ReadOnlyContext {
+    const TReadRestriction* Restriction = nullptr;
+    bool Denied = false;
+    QString Reason; // why a read or a call was denied; empty for any other denial
+};
+
+int ReadOnlyAuthorizer(void* data, int action, const char* first, const char* second, const char*,
+                       const char*)
 {
+    auto& context = *static_cast<ReadOnlyContext*>(data);
+    const TReadRestriction* restriction = context.Restriction;
     switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_READ:
+        if (restriction && restriction->MayRead && first && second &&
+            !restriction->MayRead(QString::fromUtf8(first), QString::fromUtf8(second))) {
+            context.Reason = QStringLiteral("la columna %1.%2 no se puede consultar")
+                                 .arg(QString::fromUtf8(first), QString::fromUtf8(second));
+            break;
+        }
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (restriction && restriction->MayCall && second &&
+            !restriction->MayCall(QString::fromUtf8(second))) {
+            context.Reason = QStringLiteral("la función %1 no está permitida").arg(QString::fromUtf8(second));
+            break;
+        }
+        return SQLITE_OK;
     default:
-        *static_cast<bool*>(denied) = true;
-        return SQLITE_DENY;
+        break;
     }
+    context.Denied = true;
+    return SQLITE_DENY;
 }
 
 // Installs the read-only authorizer on a connection for one compilation.
 class ReadOnlyGuard {
 public:
-    explicit ReadOnlyGuard(sqlite3* handle) : FHandle(handle)
+    ReadOnlyGuard(sqlite3* handle, const TReadRestriction* restriction) : FHandle(handle)
     {
-        sqlite3_set_authorizer(FHandle, &ReadOnlyAuthorizer, &FDenied);
+        FContext.Restriction = restriction;
+        sqlite3_set_authorizer(FHandle, &ReadOnlyAuthorizer, &FContext);
     }
     ~ReadOnlyGuard() { sqlite3_set_authorizer(FHandle, nullptr, nullptr); }
     ReadOnlyGuard(const ReadOnlyGuard&) = delete;
     ReadOnlyGuard& operator=(const ReadOnlyGuard&) = delete;
 
-    bool Denied() const { return FDenied; }
+    bool Denied() const { return FContext.Denied; }
+    const QString& Reason() const { return FContext.Reason; }
 
 private:
     sqlite3* FHandle;
-    bool FDenied = false;
+    ReadOnlyContext FContext;
 };
 
 // True when only blanks, semicolons and comments follow the first statement; a second statement, or text
@@ -198,19 +224,22 @@ bool OnlyCommentsFollow(sqlite3* handle, const char* tail, const char* end)
 
 // Compiles exactly one statement. With readOnly it must be a single SELECT that only reads, and every
 // refusal says so.
-sqlite3_stmt* PrepareOne(sqlite3* handle, const QString& sql, bool readOnly)
+sqlite3_stmt* PrepareOne(sqlite3* handle, const QString& sql, bool readOnly,
+                         const TReadRestriction* restriction = nullptr)
 {
     const QByteArray text = sql.toUtf8();
     const char* end = text.constData() + text.size();
     std::optional<ReadOnlyGuard> guard;
     if (readOnly)
-        guard.emplace(handle);
+        guard.emplace(handle, restriction);
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &statement, &tail) !=
         SQLITE_OK) {
         if (guard && guard->Denied())
-            throw rtl::Exception(ReadOnlyRefusal());
+            throw rtl::Exception(guard->Reason().isEmpty()
+                                     ? ReadOnlyRefusal()
+                                     : QStringLiteral("Consulta no permitida: %1").arg(guard->Reason()));
         throw rtl::Exception(
             QStringLiteral("Error en la sentencia SQL: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
     }
@@ -350,9 +379,10 @@ void TSqliteDatabase::Bind(sqlite3_stmt* statement, const TParamValues& values) 
     }
 }
 
-data::TDataPacket TSqliteDatabase::Query(const QString& sql, const TParamValues& values) const
+data::TDataPacket TSqliteDatabase::Query(const QString& sql, const TParamValues& values,
+                                         const TReadRestriction* restriction) const
 {
-    StatementGuard guard{PrepareOne(FHandle, sql, true)};
+    StatementGuard guard{PrepareOne(FHandle, sql, true, restriction)};
     sqlite3_stmt* statement = guard.Statement;
     Bind(statement, values);
 

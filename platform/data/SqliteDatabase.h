@@ -21,6 +21,14 @@ rtl::TDateTime DbTextToDate(const QString& text);
 // Answers the value of a named parameter (the name without its ":"); Empty for one it does not know.
 using TParamValues = std::function<rtl::Variant(const QString& name)>;
 
+// What a query may touch beyond being read-only, for queries whose text comes from outside: the columns
+// it may read (by table and column, as the schema names them) and the SQL functions it may call. An
+// empty check allows everything of its kind.
+struct TReadRestriction {
+    std::function<bool(const QString& table, const QString& column)> MayRead;
+    std::function<bool(const QString& function)> MayCall;
+};
+
 // One connection to the payroll database, owned by one server session. Every statement is prepared and
 // its values are bound as parameters.
 class TSqliteDatabase {
@@ -39,8 +47,10 @@ public:
 
     // Runs a single read-only SELECT with its named parameters and answers its columns and rows; the
     // field types come from the columns' declared types, or from the values for computed columns.
-    // Raises rtl::Exception for anything that is not one read-only statement, and for SQL errors.
-    data::TDataPacket Query(const QString& sql, const TParamValues& values) const;
+    // Raises rtl::Exception for anything that is not one read-only statement, for what the restriction
+    // does not allow, and for SQL errors.
+    data::TDataPacket Query(const QString& sql, const TParamValues& values,
+                            const TReadRestriction* restriction = nullptr) const;
 
     // Runs one statement with its named parameters and answers the number of rows it changed.
     int Execute(const QString& sql, const TParamValues& values);
