@@ -183,10 +183,7 @@ TReply EliminarPDF(const TCall& call)
     if (rtl::ExtractFileExt(path).toLower() != QStringLiteral(".pdf"))
         throw rtl::Exception(
             QStringLiteral("Solo se pueden eliminar archivos PDF, y '%1' no lo es").arg(path));
-    QFile file(call.Files().ExistingFile(path));
-    if (!file.remove())
-        throw rtl::Exception(
-            QStringLiteral("No se pudo eliminar el archivo '%1': %2").arg(path, file.errorString()));
+    call.Files().RemoveFile(path);
     return Answer();
 }
 
