@@ -5,6 +5,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -15,6 +16,13 @@ struct TServerOptions {
     QString DatabasePath; // the payroll database; it must exist
     QString FileRoot;     // every file the server reads, writes or deletes lies below it
     QString OutboxFolder; // where mail is written as .eml files
+    // Bounds of each statement a session runs (0: none): its time, and the rows and bytes of an answer.
+    int StatementTimeLimitMs = 120000;
+    qint64 MaxAnswerRows = 1000000;
+    qint64 MaxAnswerBytes = 48 * 1024 * 1024;
+    // Told one line for each refused login and each internal error; never a password or a document's
+    // content. Called from any session's thread.
+    std::function<void(const QString&)> Log = {};
 };
 
 // The application server: one payroll database, one session per connection. Sessions run on any
@@ -27,6 +35,15 @@ public:
     std::unique_ptr<remote::TServerSession> OpenSession() override;
 
     const TServerOptions& Options() const { return FOptions; }
+    void Log(const QString& line) const
+    {
+        if (FOptions.Log)
+            FOptions.Log(line);
+    }
+
+    // Once stopping, every statement still running is interrupted.
+    void Stop() { FStopping = true; }
+    bool Stopping() const { return FStopping; }
 
     // The server-kept settings file is written by one session at a time.
     std::mutex& SettingsLock() { return FSettingsLock; }
@@ -38,6 +55,7 @@ public:
 private:
     TServerOptions FOptions;
     std::atomic<std::int64_t> FNextSessionId{1};
+    std::atomic<bool> FStopping{false};
     std::mutex FSettingsLock;
     mutable std::mutex FCancelLock;
     std::set<std::int64_t> FCancelled;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,8 @@ public:
     std::int32_t Call(const QString& method, TArguments& arguments) override;
 
     std::int64_t Id() const { return FId; }
-    bool LoggedIn() const { return FLoggedIn; }
+    bool LoggedIn() const override { return FLoggedIn; }
+    void SetPeer(const QString& address, std::function<bool()> callerGone) override;
 
     // Methods of the dispatch interface, by reference arguments as the callers pass them.
     // login_methods.cpp
@@ -67,6 +69,8 @@ private:
 
     TAppServer& FServer;
     std::int64_t FId;
+    QString FPeerAddress;
+    std::function<bool()> FCallerGone;
     std::unique_ptr<data::TSqliteDatabase> FDatabase;
     bool FLoggedIn = false;
     QString FUserCode;

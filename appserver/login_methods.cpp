@@ -1,3 +1,4 @@
+#include "appserver/AppServer.h"
 #include "appserver/Passwords.h"
 #include "appserver/ServerSession.h"
 #include "platform/rtl/DateTime.h"
@@ -156,14 +157,18 @@ std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
     const QString program = TextArgument(method, login[liProgram], QStringLiteral("el programa"));
 
     const std::optional<TStoredUser> stored = FindUser(Database(), user);
-    if (!PasswordIsRight(stored, password)) {
-        arguments[2] = InvalidLogin;
+    const auto refuse = [&](const QString& reason) {
+        FServer.Log(QStringLiteral("inicio de sesión rechazado: usuario '%1', empresa %2, desde %3: %4")
+                        .arg(user.trimmed())
+                        .arg(company)
+                        .arg(FPeerAddress.isEmpty() ? QStringLiteral("este proceso") : FPeerAddress, reason));
+        arguments[2] = reason;
         return 1;
-    }
-    if (!CompanyExists(Database(), company)) {
-        arguments[2] = QStringLiteral("La empresa %1 no existe").arg(company);
-        return 1;
-    }
+    };
+    if (!PasswordIsRight(stored, password))
+        return refuse(InvalidLogin);
+    if (!CompanyExists(Database(), company))
+        return refuse(QStringLiteral("La empresa %1 no existe").arg(company));
     FLoggedIn = true;
     FUserCode = stored->Code;
     FUserType = stored->Type;

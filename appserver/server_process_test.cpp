@@ -6,13 +6,13 @@
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "testing/AppServerProgram.h"
 #include "testing/PayrollDatabase.h"
 #include "testing/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -21,37 +21,7 @@ namespace {
 using rtl::Variant;
 using Arguments = std::vector<Variant>;
 
-// The server program, started on port 0; it prints the port it took.
-class ServerProcess {
-public:
-    explicit ServerProcess(const testing_support::PayrollDatabase& database)
-    {
-        FProcess.setProgram(QStringLiteral(VORLIX_APPSERVER_PROGRAM));
-        FProcess.setArguments({QStringLiteral("--database"), database.Path(), QStringLiteral("--listen"),
-                               QStringLiteral("127.0.0.1:0"), QStringLiteral("--file-root"),
-                               database.FileRoot(), QStringLiteral("--outbox"), database.Outbox()});
-        FProcess.start();
-        static const QRegularExpression listening(QStringLiteral("escuchando en 127\\.0\\.0\\.1:(\\d+)"));
-        QByteArray output;
-        while (FPort == 0 && FProcess.waitForReadyRead(10000)) {
-            output += FProcess.readAllStandardOutput();
-            if (const auto match = listening.match(QString::fromUtf8(output)); match.hasMatch())
-                FPort = static_cast<quint16>(match.captured(1).toUInt());
-        }
-    }
-    ~ServerProcess()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(10000))
-            FProcess.kill();
-    }
-    quint16 Port() const { return FPort; }
-    QProcess& Process() { return FProcess; }
-
-private:
-    QProcess FProcess;
-    quint16 FPort = 0;
-};
+using ServerProcess = testing_support::AppServerProgram;
 
 class ServerInterface : public ::testing::TestWithParam<bool> {
 protected:

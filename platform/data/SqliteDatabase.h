@@ -29,6 +29,15 @@ struct TReadRestriction {
     std::function<bool(const QString& function)> MayCall;
 };
 
+// Bounds of every statement on a connection; 0 means no bound. interruption, when set, is asked now and
+// then while a statement runs and answers why it must stop (empty: go on).
+struct TStatementLimits {
+    int TimeLimitMs = 0;
+    qint64 MaxRows = 0;  // rows one query may answer
+    qint64 MaxBytes = 0; // bytes of values one query may answer, counted as stored
+    std::function<QString()> Interruption;
+};
+
 // One connection to the payroll database, owned by one server session. Every statement is prepared and
 // its values are bound as parameters.
 class TSqliteDatabase {
@@ -41,6 +50,9 @@ public:
     TSqliteDatabase& operator=(const TSqliteDatabase&) = delete;
 
     sqlite3* Handle() const { return FHandle; }
+
+    // Applies to the statements that start after the call.
+    void SetLimits(TStatementLimits limits) { FLimits = std::move(limits); }
 
     // Runs a script of statements without parameters (the schema).
     void ExecuteScript(const QString& sql);
@@ -60,8 +72,16 @@ private:
     sqlite3_stmt* Prepare(const QString& sql) const;
     void Bind(sqlite3_stmt* statement, const TParamValues& values) const;
     [[noreturn]] void Fail(const QString& what) const;
+    // Starts the clock of a statement's time limit.
+    void StartStatement() const;
+    static int Progress(void* database);
 
     sqlite3* FHandle = nullptr;
+    TStatementLimits FLimits;
+    // The running statement's deadline (steady clock, ms; 0: none) and why it was stopped.
+    mutable qint64 FDeadline = 0;
+    mutable int FProgressCalls = 0;
+    mutable QString FStopReason;
 };
 
 } // namespace data
