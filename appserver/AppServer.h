@@ -29,7 +29,8 @@ struct TServerOptions {
 // thread; what they share is kept here behind locks.
 class TAppServer final : public remote::TSessionFactory {
 public:
-    // Raises rtl::Exception with a Spanish message when the database file does not exist.
+    // Raises rtl::Exception with a Spanish message when the database file does not exist or is no payroll
+    // database (CheckPayrollDatabase); the file is left as it was.
     explicit TAppServer(TServerOptions options);
 
     std::unique_ptr<remote::TServerSession> OpenSession() override;

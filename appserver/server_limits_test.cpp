@@ -1,17 +1,23 @@
 // The server program under hostile input and faults, over TCP: frames before and after a login, calls
 // that decode to far more than their size, connections that never log in or stall mid-frame, more
-// connections than allowed, statements without end, a caller who leaves, a stop while work runs, and its
-// log.
+// connections than allowed, statements without end, a caller who leaves, a stop while work runs, files
+// that are no payroll database, and its log.
 
+#include "db/PayrollSchema.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/remote/WireFormat.h"
 #include "platform/rtl/Exception.h"
 #include "testing/AppServerProgram.h"
 #include "testing/PayrollDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -284,6 +290,91 @@ TEST_F(ServerLimitsTest, AQueryStopsWhenItsCallerLeavesAndTheServerStopsOnASigna
     EXPECT_EQ(server.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server.Process().exitCode(), 0);
     EXPECT_THAT(server.WaitForLog(QStringLiteral("detenido")).toStdString(), HasSubstr("detenido\n"));
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file that is no payroll database is refused with a Spanish message before anything is served, and
+// left exactly as it was.
+TEST(ServerProgram, RefusesAFileThatIsNoPayrollDatabaseAndLeavesItAsItWas)
+{
+    QTemporaryDir folder;
+    const auto path = [&](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    write(path("vacia.sqlite"), {});
+    write(path("texto.sqlite"), "no soy una base de datos\n");
+    {
+        data::TSqliteDatabase foreign(path("ajena.sqlite"), true);
+        foreign.ExecuteScript(QStringLiteral("PRAGMA journal_mode=DELETE; CREATE TABLE OTRA (A INTEGER);"));
+        data::TSqliteDatabase damaged(path("danada.sqlite"), true);
+        damaged.ExecuteScript(QStringLiteral("PRAGMA journal_mode=DELETE;") + db::PayrollSchema());
+    }
+    QByteArray damaged = Contents(path("danada.sqlite"));
+    for (qsizetype i = 4096; i < damaged.size(); i += 3)
+        damaged[i] = '\xA5';
+    write(path("danada.sqlite"), damaged);
+
+    const struct {
+        const char* File;
+        const char* Reason;
+    } cases[] = {
+        {"vacia.sqlite", "no es una base de datos SQLite"},
+        {"texto.sqlite", "no es una base de datos SQLite"},
+        {"ajena.sqlite", "le faltan"},
+        {"danada.sqlite", "está dañado"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const QByteArray before = Contents(path(c.File));
+        QProcess process;
+        process.start(QStringLiteral(VORLIX_APPSERVER_PROGRAM),
+                      {QStringLiteral("--database"), path(c.File), QStringLiteral("--listen"),
+                       QStringLiteral("127.0.0.1:0")});
+        ASSERT_TRUE(process.waitForFinished(SafetyMs));
+        EXPECT_EQ(process.exitCode(), 1);
+        const std::string error = QString::fromLocal8Bit(process.readAllStandardError()).toStdString();
+        EXPECT_THAT(error, HasSubstr("no es una base de datos de nómina"));
+        EXPECT_THAT(error, HasSubstr(c.Reason));
+        EXPECT_FALSE(process.readAllStandardOutput().contains("escuchando")) << "it never said it listens";
+        EXPECT_EQ(Contents(path(c.File)), before);
+        EXPECT_FALSE(QFile::exists(path(c.File) + QStringLiteral("-wal")));
+    }
+    EXPECT_FALSE(QDir(folder.path()).exists(QStringLiteral("files"))) << "nothing made beside a refused file";
+}
+
+// The log tells the start, each refused login without its password, and the stop; IPv6 loopback works.
+TEST_F(ServerLimitsTest, TheLogTellsStartRefusedLoginsAndStopAndIPv6IsAccepted)
+{
+    AppServerProgram server(FDatabase, {QStringLiteral("--listen"), QStringLiteral("[::1]:0")});
+    ASSERT_NE(server.Port(), 0);
+    EXPECT_EQ(server.Host(), QStringLiteral("[::1]"));
+    RawClient client(server.Port(), QStringLiteral("::1"));
+    std::vector<Variant> wrong = LoginData().Elements();
+    wrong[2] = QStringLiteral("clave-secreta-equivocada");
+    client.Call(QStringLiteral("ProgramLogin"), {Variant(wrong), Variant(), QString()});
+    const auto refused = client.Answer();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Result, 1);
+    client.LogIn();
+    server.Process().terminate();
+    ASSERT_TRUE(server.Process().waitForFinished(SafetyMs));
+    const QString log = server.WaitForLog(QStringLiteral("detenido\n"));
+    EXPECT_THAT(log.toStdString(), HasSubstr("iniciado sobre "));
+    EXPECT_THAT(log.toStdString(),
+                HasSubstr("inicio de sesión rechazado: usuario 'ADMIN', empresa 1, desde ::1: Usuario o "
+                          "contraseña inválidos"));
+    EXPECT_EQ(log.count(QStringLiteral("inicio de sesión rechazado")), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("clave-secreta-equivocada")));
+    EXPECT_FALSE(log.contains(testing_support::TestPassword));
+    EXPECT_THAT(log.toStdString(), HasSubstr("detenido\n"));
 }
 
 } // namespace

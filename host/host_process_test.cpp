@@ -236,7 +236,13 @@ TEST_F(HostProgramTest, FailuresAreSpanishMessagesAndExitCodeOne)
     };
     QStringList wrongPassword = OwnServer({QStringLiteral("--batch"), QStringLiteral("-")});
     wrongPassword.replace(wrongPassword.indexOf(Path(QStringLiteral("clave"))), Path(QStringLiteral("mala")));
+    const QString foreign = Write(QStringLiteral("ajena.sqlite"), QString());
     const std::vector<TCase> cases{
+        {"a file that is no payroll database",
+         {QStringLiteral("--database"), foreign, QStringLiteral("--user=ADMIN"),
+          QStringLiteral("--company=1"), QStringLiteral("--password-file"), Path(QStringLiteral("clave")),
+          QStringLiteral("--batch=-")},
+         QStringLiteral("vorlix-host: El archivo %1 no es una base de datos de nómina").arg(foreign)},
         {"wrong password", wrongPassword,
          QStringLiteral("vorlix-host: Error al iniciar sesión: Usuario o contraseña inválidos")},
         {"script checked before anything starts",
@@ -261,6 +267,7 @@ TEST_F(HostProgramTest, FailuresAreSpanishMessagesAndExitCodeOne)
         EXPECT_FALSE((run.Out + run.Err).contains(QStringLiteral("equivocada")));
     }
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("nueva/payroll.sqlite"))));
+    EXPECT_EQ(QFileInfo(foreign).size(), 0) << "the foreign file is left as it was";
 }
 
 // An error that the module raises while it loads leaves the module through the host, which unloads the
