@@ -5,7 +5,9 @@
 
 namespace appserver {
 
-TAppServer::TAppServer(TServerOptions options) : FOptions(std::move(options))
+TAppServer::TAppServer(TServerOptions options)
+    : FOptions(std::move(options)), FLoginThrottle(std::chrono::milliseconds(FOptions.LoginDelayMs),
+                                                   std::chrono::milliseconds(FOptions.MaxLoginDelayMs))
 {
     CheckPayrollDatabase(FOptions.DatabasePath);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appserver/LoginThrottle.h"
 #include "platform/remote/Session.h"
 
 #include <QString>
@@ -20,6 +21,14 @@ struct TServerOptions {
     int StatementTimeLimitMs = 120000;
     qint64 MaxAnswerRows = 1000000;
     qint64 MaxAnswerBytes = 48 * 1024 * 1024;
+    // What a user may spend: the first and the longest wait after failed logins of a user from an
+    // address (0: no waiting), the reviewer mails a session may write in an hour, and the size of a
+    // section's text and of the whole server-kept settings file, in characters.
+    int LoginDelayMs = 0;
+    int MaxLoginDelayMs = 60000;
+    int MailsPerHour = 200;
+    qsizetype MaxSettingsSectionSize = 64 * 1024;
+    qsizetype MaxSettingsFileSize = 1024 * 1024;
     // Told one line for each refused login and each internal error; never a password or a document's
     // content. Called from any session's thread.
     std::function<void(const QString&)> Log = {};
@@ -46,6 +55,8 @@ public:
     void Stop() { FStopping = true; }
     bool Stopping() const { return FStopping; }
 
+    TLoginThrottle& LoginThrottle() { return FLoginThrottle; }
+
     // The server-kept settings file is written by one session at a time.
     std::mutex& SettingsLock() { return FSettingsLock; }
 
@@ -58,6 +69,7 @@ private:
     std::atomic<std::int64_t> FNextSessionId{1};
     std::atomic<bool> FStopping{false};
     std::mutex FSettingsLock;
+    TLoginThrottle FLoginThrottle;
     mutable std::mutex FCancelLock;
     std::set<std::int64_t> FCancelled;
 };

@@ -56,6 +56,17 @@ TServerSession::TServerSession(TAppServer& server, std::int64_t id)
     FDatabase->SetLimits(std::move(limits));
 }
 
+bool TServerSession::TakeMailQuota()
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!FMailTimes.empty() && now - FMailTimes.front() >= std::chrono::hours(1))
+        FMailTimes.pop_front();
+    if (static_cast<qint64>(FMailTimes.size()) >= FServer.Options().MailsPerHour)
+        return false;
+    FMailTimes.push_back(now);
+    return true;
+}
+
 void TServerSession::SetPeer(const QString& address, std::function<bool()> callerGone)
 {
     FPeerAddress = address;

@@ -5,7 +5,9 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,6 +50,8 @@ public:
     std::int32_t Procesar(TArguments& arguments);
 
     TAppServer& Server() const { return FServer; }
+    // Takes one mail of the session's hourly quota; false, taking nothing, when the last hour used it up.
+    bool TakeMailQuota();
     data::TSqliteDatabase& Database() const { return *FDatabase; }
 
 private:
@@ -71,6 +75,7 @@ private:
     std::int64_t FId;
     QString FPeerAddress;
     std::function<bool()> FCallerGone;
+    std::deque<std::chrono::steady_clock::time_point> FMailTimes; // the mails of the last hour
     std::unique_ptr<data::TSqliteDatabase> FDatabase;
     bool FLoggedIn = false;
     QString FUserCode;

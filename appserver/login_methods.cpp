@@ -139,7 +139,8 @@ QString TServerSession::TextArgument(const QString& method, const rtl::Variant& 
 //   [2] database driver "ORA" -> gStDriver
 //   [3] user code, as stored  -> gStCodiUsua
 // The user type sent in the login data is not taken: the stored one holds. A failed login changes
-// nothing, not even a session opened before it; nothing of it is logged.
+// nothing, not even a session opened before it, and is logged without its password; after one, the
+// same user from the same address waits (TLoginThrottle).
 std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
 {
     const QString method = QStringLiteral("ProgramLogin");
@@ -156,17 +157,27 @@ std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
     const std::int32_t company = IntegerArgument(method, login[liCompany], QStringLiteral("la empresa"));
     const QString program = TextArgument(method, login[liProgram], QStringLiteral("el programa"));
 
-    const std::optional<TStoredUser> stored = FindUser(Database(), user);
+    const QString address = FPeerAddress.isEmpty() ? QStringLiteral("este proceso") : FPeerAddress;
     const auto refuse = [&](const QString& reason) {
         FServer.Log(QStringLiteral("inicio de sesión rechazado: usuario '%1', empresa %2, desde %3: %4")
                         .arg(user.trimmed())
                         .arg(company)
-                        .arg(FPeerAddress.isEmpty() ? QStringLiteral("este proceso") : FPeerAddress, reason));
+                        .arg(address, reason));
         arguments[2] = reason;
         return 1;
     };
-    if (!PasswordIsRight(stored, password))
+    TLoginThrottle& throttle = FServer.LoginThrottle();
+    const auto now = TLoginThrottle::TClock::now();
+    if (const auto closed = throttle.Closed(user, address, now); closed.count() > 0)
+        return refuse(QStringLiteral("Demasiados inicios de sesión fallidos: espere %1 segundos antes de "
+                                     "intentarlo de nuevo")
+                          .arg((closed.count() + 999) / 1000));
+    const std::optional<TStoredUser> stored = FindUser(Database(), user);
+    if (!PasswordIsRight(stored, password)) {
+        throttle.Failed(user, address, now);
         return refuse(InvalidLogin);
+    }
+    throttle.Succeeded(user, address);
     if (!CompanyExists(Database(), company))
         return refuse(QStringLiteral("La empresa %1 no existe").arg(company));
     FLoggedIn = true;

@@ -126,10 +126,22 @@ int main(int argc, char* argv[])
     const QCommandLineOption maxBytes =
         NumberOption("max-answer-bytes", "Bytes de una respuesta como máximo (0: sin límite).",
                      defaultOptions.MaxAnswerBytes);
+    const QCommandLineOption loginDelay = NumberOption(
+        "login-delay", "Milisegundos de espera tras un inicio de sesión fallido, el doble tras cada otro.",
+        500);
+    const QCommandLineOption mailsPerHour = NumberOption(
+        "mails-per-hour", "Correos de revisores por sesión y hora como máximo.", defaultOptions.MailsPerHour);
+    const QCommandLineOption settingsSection =
+        NumberOption("max-settings-section", "Caracteres del texto de una sección de VNmFespo.ini.",
+                     defaultOptions.MaxSettingsSectionSize);
+    const QCommandLineOption settingsFile =
+        NumberOption("max-settings-file", "Bytes del archivo VNmFespo.ini como máximo.",
+                     defaultOptions.MaxSettingsFileSize);
     const QCommandLineOption stopGrace =
         NumberOption("stop-grace", "Segundos que se espera a lo que está en curso al detenerse.", 5);
     parser.addOptions({database, listen, fileRoot, outbox, maxConnections, loginTimeout, frameTimeout,
-                       frameBeforeLogin, statementTime, maxRows, maxBytes, stopGrace});
+                       frameBeforeLogin, statementTime, maxRows, maxBytes, loginDelay, mailsPerHour,
+                       settingsSection, settingsFile, stopGrace});
     parser.process(application);
 
     try {
@@ -144,6 +156,10 @@ int main(int argc, char* argv[])
         options.StatementTimeLimitMs = static_cast<int>(Setting(parser, statementTime, 0) * 1000);
         options.MaxAnswerRows = Setting(parser, maxRows, 0);
         options.MaxAnswerBytes = Setting(parser, maxBytes, 0);
+        options.LoginDelayMs = static_cast<int>(Setting(parser, loginDelay, 0));
+        options.MailsPerHour = static_cast<int>(Setting(parser, mailsPerHour, 0));
+        options.MaxSettingsSectionSize = Setting(parser, settingsSection, 0);
+        options.MaxSettingsFileSize = Setting(parser, settingsFile, 0);
         options.Log = &LogLine;
         remote::TTcpLimits limits;
         limits.MaxConnections = static_cast<int>(Setting(parser, maxConnections, 1));

@@ -3,6 +3,7 @@
 // connections than allowed, statements without end, a caller who leaves, a stop while work runs, files
 // that are no payroll database, and its log.
 
+#include "appserver/Passwords.h"
 #include "db/PayrollSchema.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
@@ -348,6 +349,34 @@ TEST(ServerProgram, RefusesAFileThatIsNoPayrollDatabaseAndLeavesItAsItWas)
         EXPECT_FALSE(QFile::exists(path(c.File) + QStringLiteral("-wal")));
     }
     EXPECT_FALSE(QDir(folder.path()).exists(QStringLiteral("files"))) << "nothing made beside a refused file";
+}
+
+// After a wrong password the same user from the same address waits; the right password meanwhile is
+// refused too, while other users go on.
+TEST_F(ServerLimitsTest, AFailedLoginMakesTheUserWaitBeforeTheNextTry)
+{
+    const QString salt = appserver::NewSalt();
+    FDatabase.Execute(QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV) "
+                                     "VALUES ('NOMINA', 'U', :H, :S)"),
+                      {{QStringLiteral("H"), appserver::PasswordHash(testing_support::TestPassword, salt)},
+                       {QStringLiteral("S"), salt}});
+    AppServerProgram server(FDatabase, {QStringLiteral("--login-delay"), QStringLiteral("60000")});
+    ASSERT_NE(server.Port(), 0);
+    const auto login = [&](const QString& user, const QString& password) {
+        RawClient client(server.Port());
+        std::vector<Variant> data = LoginData().Elements();
+        data[1] = user;
+        data[2] = password;
+        client.Call(QStringLiteral("ProgramLogin"), {Variant(data), Variant(), QString()});
+        const auto answer = client.Answer();
+        return answer ? answer->Arguments[2].ToString() : QStringLiteral("sin respuesta");
+    };
+    EXPECT_EQ(login(testing_support::TestUser, QStringLiteral("equivocada")),
+              QStringLiteral("Usuario o contraseña inválidos"));
+    EXPECT_EQ(login(testing_support::TestUser, testing_support::TestPassword),
+              QStringLiteral(
+                  "Demasiados inicios de sesión fallidos: espere 60 segundos antes de intentarlo de nuevo"));
+    EXPECT_EQ(login(QStringLiteral("NOMINA"), testing_support::TestPassword), QString());
 }
 
 // The log tells the start, each refused login without its password, and the stop; IPv6 loopback works.

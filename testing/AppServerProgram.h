@@ -15,6 +15,7 @@ namespace testing_support {
 class AppServerProgram {
 public:
     // Starts the server on 127.0.0.1:0 unless more gives --listen, and waits until it tells its port.
+    // Unless more gives --login-delay, a refused login makes no one wait: tests log in again at once.
     explicit AppServerProgram(const PayrollDatabase& database, const QStringList& more = {})
     {
         QStringList arguments{QStringLiteral("--database"),  database.Path(),
@@ -22,6 +23,8 @@ public:
                               QStringLiteral("--outbox"),    database.Outbox()};
         if (!more.contains(QStringLiteral("--listen")))
             arguments << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0");
+        if (!more.contains(QStringLiteral("--login-delay")))
+            arguments << QStringLiteral("--login-delay") << QStringLiteral("0");
         FProcess.setProgram(QStringLiteral(VORLIX_APPSERVER_PROGRAM));
         FProcess.setArguments(arguments + more);
         FProcess.start();
