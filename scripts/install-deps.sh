@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2
   poppler-utils qpdf xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
