@@ -165,7 +165,7 @@ TEST_F(ServerLimitsTest, FramesAreSmallBeforeALoginAndDecodedCallsAreBounded)
 
 TEST_F(ServerLimitsTest, ConnectionsThatDoNotLogInOrStallMidFrameTimeOut)
 {
-    AppServerProgram server(FDatabase, {QStringLiteral("--login-timeout"), QStringLiteral("1"),
+    AppServerProgram server(FDatabase, {QStringLiteral("--login-timeout"), QStringLiteral("3"),
                                         QStringLiteral("--frame-timeout"), QStringLiteral("1")});
     ASSERT_NE(server.Port(), 0);
     const struct {

@@ -114,12 +114,11 @@ void ServeConnection(TSessionFactory& factory, QTcpSocket& socket, const TTcpLim
     try {
         for (;;) {
             const bool loggedIn = session->LoggedIn();
-            const int wait =
-                Sooner(loggedIn ? -1 : static_cast<int>(std::max<qint64>(0, loginDeadline.remainingTime())),
-                       Remaining(frameDeadline));
+            const int wait = Sooner(loggedIn ? -1 : Remaining(loginDeadline), Remaining(frameDeadline));
             if (wait == 0) {
-                end(loggedIn || frameDeadline ? QStringLiteral("la trama no llegó completa a tiempo")
-                                              : QStringLiteral("no inició sesión a tiempo"));
+                end(!loggedIn && loginDeadline.hasExpired()
+                        ? QStringLiteral("no inició sesión a tiempo")
+                        : QStringLiteral("la trama no llegó completa a tiempo"));
                 return;
             }
             if (!WaitForData(socket, wait)) {
