@@ -192,6 +192,8 @@ QString SpanishSqliteError(int code)
     case SQLITE_MISMATCH:
     case SQLITE_RANGE:
         return QStringLiteral("un valor no corresponde a su columna o parámetro");
+    case SQLITE_ERROR:
+        return QStringLiteral("la sentencia no es válida o nombra algo que la base de datos no tiene");
     default:
         return QStringLiteral("error de la base de datos");
     }
@@ -304,8 +306,7 @@ sqlite3_stmt* PrepareOne(sqlite3* handle, const QString& sql, bool readOnly,
             throw rtl::Exception(guard->Reason().isEmpty()
                                      ? ReadOnlyRefusal()
                                      : QStringLiteral("Consulta no permitida: %1").arg(guard->Reason()));
-        throw rtl::Exception(
-            QStringLiteral("Error en la sentencia SQL: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+        throw rtl::Exception(QStringLiteral("Error en la sentencia SQL: %1").arg(DatabaseErrorText(handle)));
     }
     if (!statement)
         throw rtl::Exception(QStringLiteral("La sentencia SQL está vacía"));

@@ -142,8 +142,11 @@ void ServeConnection(TSessionFactory& factory, QTcpSocket& socket, const TTcpLim
     } catch (const rtl::Exception& e) {
         // A length over the limit leaves the rest of the stream unreadable.
         end(e.Message());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Memory ran out: this connection ends here and the others go on.
+        if (log)
+            log(QStringLiteral("conexión de %1 terminada por un error interno: %2")
+                    .arg(peer, QString::fromLocal8Bit(e.what())));
     }
 }
 
