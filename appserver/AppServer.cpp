@@ -1,16 +1,15 @@
 #include "appserver/AppServer.h"
 
 #include "appserver/ServerSession.h"
-#include "platform/rtl/Exception.h"
-
-#include <QFileInfo>
+#include "appserver/database_check.h"
 
 namespace appserver {
 
-TAppServer::TAppServer(TServerOptions options) : FOptions(std::move(options))
+TAppServer::TAppServer(TServerOptions options)
+    : FOptions(std::move(options)), FLoginThrottle(std::chrono::milliseconds(FOptions.LoginDelayMs),
+                                                   std::chrono::milliseconds(FOptions.MaxLoginDelayMs))
 {
-    if (!QFileInfo(FOptions.DatabasePath).isFile())
-        throw rtl::Exception(QStringLiteral("No se encontró la base de datos %1").arg(FOptions.DatabasePath));
+    CheckPayrollDatabase(FOptions.DatabasePath);
 }
 
 std::unique_ptr<remote::TServerSession> TAppServer::OpenSession()

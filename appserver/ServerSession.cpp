@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <QHash>
+#include <exception>
 
 namespace appserver {
 namespace {
@@ -39,6 +40,37 @@ TServerSession::TServerSession(TAppServer& server, std::int64_t id)
     : FServer(server), FId(id),
       FDatabase(std::make_unique<data::TSqliteDatabase>(server.Options().DatabasePath))
 {
+    const TServerOptions& options = server.Options();
+    data::TStatementLimits limits;
+    limits.TimeLimitMs = options.StatementTimeLimitMs;
+    limits.MaxRows = options.MaxAnswerRows;
+    limits.MaxBytes = options.MaxAnswerBytes;
+    // A statement nobody waits for any more stops: the server is stopping, or its caller has gone.
+    limits.Interruption = [this]() -> QString {
+        if (FServer.Stopping())
+            return QStringLiteral("el servidor de aplicaciones se está deteniendo");
+        if (FCallerGone && FCallerGone())
+            return QStringLiteral("el cliente se desconectó");
+        return {};
+    };
+    FDatabase->SetLimits(std::move(limits));
+}
+
+bool TServerSession::TakeMailQuota()
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!FMailTimes.empty() && now - FMailTimes.front() >= std::chrono::hours(1))
+        FMailTimes.pop_front();
+    if (static_cast<qint64>(FMailTimes.size()) >= FServer.Options().MailsPerHour)
+        return false;
+    FMailTimes.push_back(now);
+    return true;
+}
+
+void TServerSession::SetPeer(const QString& address, std::function<bool()> callerGone)
+{
+    FPeerAddress = address;
+    FCallerGone = std::move(callerGone);
 }
 
 TServerSession::~TServerSession() = default;
@@ -59,7 +91,22 @@ std::int32_t TServerSession::Call(const QString& method, TArguments& arguments)
         throw rtl::Exception(QStringLiteral("El servidor de aplicaciones no tiene el método %1").arg(method));
     if (found->NeedsLogin)
         RequireLogin(method);
-    return (this->*(found->Method))(arguments);
+    try {
+        return (this->*(found->Method))(arguments);
+    } catch (const rtl::Exception&) {
+        if (FCallerGone && FCallerGone())
+            FServer.Log(QStringLiteral("llamada %1 de la sesión %2 interrumpida: el cliente %3 se desconectó")
+                            .arg(method)
+                            .arg(FId)
+                            .arg(FPeerAddress));
+        throw; // the caller's own failure, answered in Spanish
+    } catch (const std::exception& e) {
+        FServer.Log(QStringLiteral("error interno en %1 (sesión %2, %3): %4")
+                        .arg(method)
+                        .arg(FId)
+                        .arg(FPeerAddress, QString::fromLocal8Bit(e.what())));
+        throw;
+    }
 }
 
 } // namespace appserver

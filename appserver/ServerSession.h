@@ -5,7 +5,10 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,7 +28,8 @@ public:
     std::int32_t Call(const QString& method, TArguments& arguments) override;
 
     std::int64_t Id() const { return FId; }
-    bool LoggedIn() const { return FLoggedIn; }
+    bool LoggedIn() const override { return FLoggedIn; }
+    void SetPeer(const QString& address, std::function<bool()> callerGone) override;
 
     // Methods of the dispatch interface, by reference arguments as the callers pass them.
     // login_methods.cpp
@@ -46,6 +50,8 @@ public:
     std::int32_t Procesar(TArguments& arguments);
 
     TAppServer& Server() const { return FServer; }
+    // Takes one mail of the session's hourly quota; false, taking nothing, when the last hour used it up.
+    bool TakeMailQuota();
     data::TSqliteDatabase& Database() const { return *FDatabase; }
 
 private:
@@ -67,10 +73,14 @@ private:
 
     TAppServer& FServer;
     std::int64_t FId;
+    QString FPeerAddress;
+    std::function<bool()> FCallerGone;
+    std::deque<std::chrono::steady_clock::time_point> FMailTimes; // the mails of the last hour
     std::unique_ptr<data::TSqliteDatabase> FDatabase;
     bool FLoggedIn = false;
     QString FUserCode;
     QString FUserType;
+    rtl::Variant FEmployee; // the user's employee code, Null when none
     std::int32_t FCompany = 0;
     QString FProgram;
 };

@@ -1,3 +1,4 @@
+#include "appserver/AppServer.h"
 #include "appserver/Passwords.h"
 #include "appserver/ServerSession.h"
 #include "platform/rtl/DateTime.h"
@@ -36,6 +37,7 @@ struct TStoredUser {
     QString Type;
     QString Hash;
     QString Salt;
+    rtl::Variant Employee; // the user's own employee code; Null when the user is no employee
 };
 
 // The user whose code, trimmed and upper-cased, is the one given; none when there is no such user or
@@ -43,13 +45,14 @@ struct TStoredUser {
 std::optional<TStoredUser> FindUser(const data::TSqliteDatabase& database, const QString& user)
 {
     const data::TDataPacket found =
-        database.Query(QStringLiteral("SELECT COD_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV FROM GN_USUAR "
+        database.Query(QStringLiteral("SELECT COD_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV, COD_EMPL FROM GN_USUAR "
                                       "WHERE UPPER(TRIM(COD_USUA)) = UPPER(:COD_USUA)"),
                        [&](const QString&) { return rtl::Variant(user.trimmed()); });
     if (found.Rows.size() != 1)
         return std::nullopt;
     const data::TRecordValues& row = found.Rows.front();
-    return TStoredUser{row[0].ToString(), row[1].ToString().trimmed(), row[2].ToString(), row[3].ToString()};
+    return TStoredUser{row[0].ToString(), row[1].ToString().trimmed(), row[2].ToString(), row[3].ToString(),
+                       row[4]};
 }
 
 // Checks the password of a user; for an unknown user the same work is done against a hash no password
@@ -60,6 +63,14 @@ bool PasswordIsRight(const std::optional<TStoredUser>& user, const QString& pass
     static const QString noHash = QString(64, u'0');
     const bool matches = PasswordMatches(password, user ? user->Salt : noSalt, user ? user->Hash : noHash);
     return user && matches;
+}
+
+bool CompanyExists(const data::TSqliteDatabase& database, std::int32_t company)
+{
+    return !database
+                .Query(QStringLiteral("SELECT 1 FROM GN_EMPRE WHERE COD_EMPR = :COD_EMPR"),
+                       [&](const QString&) { return rtl::Variant(company); })
+                .Rows.empty();
 }
 
 std::int32_t IntegerArgument(const QString& method, const rtl::Variant& value, const QString& what)
@@ -128,7 +139,8 @@ QString TServerSession::TextArgument(const QString& method, const rtl::Variant& 
 //   [2] database driver "ORA" -> gStDriver
 //   [3] user code, as stored  -> gStCodiUsua
 // The user type sent in the login data is not taken: the stored one holds. A failed login changes
-// nothing, not even a session opened before it; nothing of it is logged.
+// nothing, not even a session opened before it, and is logged without its password; after one, the
+// same user from the same address waits (TLoginThrottle).
 std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
 {
     const QString method = QStringLiteral("ProgramLogin");
@@ -145,14 +157,33 @@ std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
     const std::int32_t company = IntegerArgument(method, login[liCompany], QStringLiteral("la empresa"));
     const QString program = TextArgument(method, login[liProgram], QStringLiteral("el programa"));
 
+    const QString address = FPeerAddress.isEmpty() ? QStringLiteral("este proceso") : FPeerAddress;
+    const auto refuse = [&](const QString& reason) {
+        FServer.Log(QStringLiteral("inicio de sesión rechazado: usuario '%1', empresa %2, desde %3: %4")
+                        .arg(user.trimmed())
+                        .arg(company)
+                        .arg(address, reason));
+        arguments[2] = reason;
+        return 1;
+    };
+    TLoginThrottle& throttle = FServer.LoginThrottle();
+    const auto now = TLoginThrottle::TClock::now();
+    if (const auto closed = throttle.Closed(user, address, now); closed.count() > 0)
+        return refuse(QStringLiteral("Demasiados inicios de sesión fallidos: espere %1 segundos antes de "
+                                     "intentarlo de nuevo")
+                          .arg((closed.count() + 999) / 1000));
     const std::optional<TStoredUser> stored = FindUser(Database(), user);
     if (!PasswordIsRight(stored, password)) {
-        arguments[2] = InvalidLogin;
-        return 1;
+        throttle.Failed(user, address, now);
+        return refuse(InvalidLogin);
     }
+    throttle.Succeeded(user, address);
+    if (!CompanyExists(Database(), company))
+        return refuse(QStringLiteral("La empresa %1 no existe").arg(company));
     FLoggedIn = true;
     FUserCode = stored->Code;
     FUserType = stored->Type;
+    FEmployee = stored->Employee;
     FCompany = company;
     FProgram = program.trimmed();
     arguments[1] = rtl::Variant::ArrayOf({static_cast<std::int32_t>(FId), FUserType, Driver, FUserCode});

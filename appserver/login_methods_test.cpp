@@ -95,6 +95,15 @@ TEST_F(LoginTest, AWrongPasswordAndAnUnknownUserGetTheSameAnswer)
     }
 }
 
+TEST_F(LoginTest, ACompanyThatDoesNotExistIsRefused)
+{
+    std::vector<Variant> arguments{LoginData(TestUser, TestPassword, 99), Variant(), QString()};
+    EXPECT_EQ(FConnection->Call(QStringLiteral("ProgramLogin"), arguments), 1);
+    EXPECT_EQ(arguments[2], Variant(QStringLiteral("La empresa 99 no existe")));
+    EXPECT_TRUE(arguments[1].IsEmpty());
+    EXPECT_FALSE(SessionOpen());
+}
+
 TEST_F(LoginTest, AFailedLoginLeavesAnOpenSessionAsItWas)
 {
     std::vector<Variant> arguments;

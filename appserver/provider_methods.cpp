@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QStringView>
 #include <algorithm>
 #include <iterator>
@@ -105,6 +106,34 @@ constexpr TServerQuery ServerQueries[] = {
 
 const QString ProviderPrefix = QStringLiteral("DtsP");
 
+// A command text comes from the client, so it reads nothing of the users' credentials (the password
+// hashes and salts of the users' table) and calls only the SQL functions the module's queries use;
+// anything else that SQLite offers (fts3_tokenizer, which answers a pointer into the library,
+// load_extension, the sqlite_ functions) stays out of reach.
+bool MayRead(const QString& table, const QString& column)
+{
+    static const QStringList credentials = {QStringLiteral("HAS_CLAV"), QStringLiteral("SAL_CLAV")};
+    return table.compare(QStringLiteral("GN_USUAR"), Qt::CaseInsensitive) != 0 ||
+           !credentials.contains(column, Qt::CaseInsensitive);
+}
+
+bool MayCall(const QString& function)
+{
+    static const QStringList allowed = {
+        QStringLiteral("CHR"),       QStringLiteral("COALESCE"), QStringLiteral("COUNT"),
+        QStringLiteral("JULIANDAY"), QStringLiteral("LIKE"),     QStringLiteral("LOWER"),
+        QStringLiteral("LTRIM"),     QStringLiteral("MAX"),      QStringLiteral("MIN"),
+        QStringLiteral("RTRIM"),     QStringLiteral("SUBSTR"),   QStringLiteral("SUM"),
+        QStringLiteral("TRIM"),      QStringLiteral("UPPER")};
+    return allowed.contains(function, Qt::CaseInsensitive);
+}
+
+const data::TReadRestriction& ClientTextRestriction()
+{
+    static const data::TReadRestriction restriction{&MayRead, &MayCall};
+    return restriction;
+}
+
 QString ServerQuery(const QString& provider)
 {
     const auto* found =
@@ -175,9 +204,11 @@ std::int32_t TServerSession::AbrirProveedor(TArguments& arguments)
     QHash<QString, rtl::Variant> byName;
     for (std::size_t i = 0; i < names.size(); ++i)
         byName.insert(TextArgument(method, names[i], QStringLiteral("los parámetros")).toUpper(), values[i]);
-    const QString sql = commandText.trimmed().isEmpty() ? ServerQuery(provider) : ResolveDialect(commandText);
+    const bool ownQuery = commandText.trimmed().isEmpty();
+    const QString sql = ownQuery ? ServerQuery(provider) : ResolveDialect(commandText);
     const data::TDataPacket rows = Database().Query(
-        sql, [&](const QString& name) { return byName.value(name.toUpper(), rtl::Variant::Null()); });
+        sql, [&](const QString& name) { return byName.value(name.toUpper(), rtl::Variant::Null()); },
+        ownQuery ? nullptr : &ClientTextRestriction());
     arguments[4] = data::PacketToBinary(rows);
     return 0;
 }

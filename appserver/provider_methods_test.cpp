@@ -129,7 +129,8 @@ TEST_F(ProviderTest, RefusesAnythingButOneReadOnlySelect)
         {"the kept section holds a write", QStringLiteral("DtsPTemporal"),
          QStringLiteral("{IF MSSQL}SELECT 1{FI}{IF ORACLE}DELETE FROM BI_EMPLE{FI}"), readOnly},
         {"a missing table", QStringLiteral("DtsPTemporal"), QStringLiteral("SELECT * FROM NO_EXISTE"),
-         QStringLiteral("no such table: NO_EXISTE")},
+         QStringLiteral("Error en la sentencia SQL: la sentencia no es válida o nombra algo que la base de "
+                        "datos no tiene (SQLite: no such table: NO_EXISTE)")},
         {"an unclosed section", QStringLiteral("DtsPTemporal"),
          QStringLiteral("SELECT 1 AS X {IF ORACLE} FROM DUAL"), QStringLiteral("no se cierra con {FI}")},
         {"a nested section", QStringLiteral("DtsPTemporal"),

@@ -24,6 +24,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <mutex>
@@ -183,10 +184,7 @@ TReply EliminarPDF(const TCall& call)
     if (rtl::ExtractFileExt(path).toLower() != QStringLiteral(".pdf"))
         throw rtl::Exception(
             QStringLiteral("Solo se pueden eliminar archivos PDF, y '%1' no lo es").arg(path));
-    QFile file(call.Files().ExistingFile(path));
-    if (!file.remove())
-        throw rtl::Exception(
-            QStringLiteral("No se pudo eliminar el archivo '%1': %2").arg(path, file.errorString()));
+    call.Files().RemoveFile(path);
     return Answer();
 }
 
@@ -256,12 +254,29 @@ TReply LeerArchivoIni(const TCall& call)
 
 // Replaces the whole section, leaving every other one as it was; an empty text leaves the section
 // without keys.
+// A section's text and the whole file are bounded, so that no user fills the shared file.
 TReply GuardarArchivoIni(const TCall& call)
 {
     const QString section = SectionItem(call);
-    const auto entries = SectionEntries(section, TextItem(call, 1, QStringLiteral("texto de la sección")));
+    const TServerOptions& options = call.Session.Server().Options();
+    const QString text = TextItem(call, 1, QStringLiteral("texto de la sección"));
+    if (text.size() > options.MaxSettingsSectionSize)
+        throw rtl::Exception(
+            QStringLiteral("El texto de la sección '%1' tiene %2 caracteres; el máximo es %3")
+                .arg(section)
+                .arg(text.size())
+                .arg(options.MaxSettingsSectionSize));
+    const auto entries = SectionEntries(section, text);
     const QString path = SettingsPath(call);
     const std::lock_guard lock(call.Session.Server().SettingsLock());
+    if (QFileInfo(path).size() + text.size() > options.MaxSettingsFileSize)
+        throw rtl::Exception(
+            QStringLiteral(
+                "El archivo %1 del servidor llegaría a su tamaño máximo de %2 bytes; no se guardó la "
+                "sección '%3'")
+                .arg(SettingsFileName)
+                .arg(options.MaxSettingsFileSize)
+                .arg(section));
     rtl::TIniFile ini(path);
     ini.EraseSection(section);
     for (const auto& [key, value] : entries)
@@ -387,6 +402,15 @@ TReply EnviarCorreoRevisores(const TCall& call)
     QStringList errors;
     for (const auto& [code, mailbox] : recipients) {
         message.To = {mailbox};
+        if (!call.Session.TakeMailQuota()) {
+            errors << QStringLiteral(
+                          "No se escribió el correo a %1: la sesión ya envió %2 correos en la última "
+                          "hora, su máximo")
+                          .arg(code)
+                          .arg(call.Session.Server().Options().MailsPerHour);
+            log << LogTime() + u' ' + errors.back();
+            continue;
+        }
         try {
             const QString file = outbox.Write(message);
             log << QStringLiteral("%1 Correo a %2 <%3>: %4 (%5)")

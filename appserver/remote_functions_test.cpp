@@ -55,9 +55,11 @@ protected:
         file.write(bytes);
     }
 
-    std::unique_ptr<remote::TConnection> Connect()
+    std::unique_ptr<remote::TConnection> Connect() { return Connect(FServer); }
+
+    static std::unique_ptr<remote::TConnection> Connect(appserver::TAppServer& server)
     {
-        auto connection = remote::ConnectInProcess(FServer);
+        auto connection = remote::ConnectInProcess(server);
         std::vector<Variant> login = {
             Variant::ArrayOf({u"vorlix", testing_support::TestUser, testing_support::TestPassword, u"A",
                               std::int32_t{1}, u"VNmFespo", u"127.0.0.1", u"DCOM", u"N"}),
@@ -246,6 +248,30 @@ TEST_F(RemoteFunctionsTest, SettingsSectionsRoundTripAndReplaceOnlyTheirOwnSecti
     EXPECT_EQ(file.readAll(), stored) << "a refused text changed the file";
 }
 
+// No user fills the shared settings file: a section's text and the whole file are bounded.
+TEST_F(RemoteFunctionsTest, SettingsSectionsAndTheFileAreBounded)
+{
+    appserver::TServerOptions options = FDatabase.Options();
+    options.MaxSettingsSectionSize = 100;
+    options.MaxSettingsFileSize = 250;
+    appserver::TAppServer server(options);
+    const auto connection = Connect(server);
+    const auto save = [&](const QString& section, const QString& text) {
+        return Generic(*connection, Variant::ArrayOf({u"GuardarArchivoIni", section, text}));
+    };
+    const QString line = QStringLiteral("clave=") + QString(60, u'v');
+    EXPECT_EQ(save(QStringLiteral("UNO"), line).Result, 0);
+    ExpectRefused(save(QStringLiteral("DOS"), line + QStringLiteral("\r\n") + line),
+                  QStringLiteral("el máximo es 100"));
+    EXPECT_EQ(save(QStringLiteral("DOS"), line).Result, 0);
+    EXPECT_EQ(save(QStringLiteral("TRES"), line).Result, 0);
+    ExpectRefused(save(QStringLiteral("CUATRO"), line), QStringLiteral("tamaño máximo de 250 bytes"));
+    const GenericAnswer read = Generic(*connection, Variant::ArrayOf({u"LeerArchivoIni", u"CUATRO"}));
+    ASSERT_EQ(read.Result, 0);
+    EXPECT_EQ(read.Results[0].ToString(), QStringLiteral("[CUATRO]\r\n"))
+        << "a refused section is not stored";
+}
+
 TEST_F(RemoteFunctionsTest, ConcurrentWritesFromTwoSessionsKeepBothSections)
 {
     auto second = Connect();
@@ -422,6 +448,30 @@ TEST_F(ReviewMailTest, EnviarCorreoRevisoresWritesOneMessageForEachOtherPersonCo
     recipients.sort();
     EXPECT_EQ(recipients, (QStringList{QStringLiteral("\"Liquidadora\" <liqui@localhost>"),
                                        QStringLiteral("\"Segunda Revisora\" <rev2@localhost>")}));
+}
+
+// Each session may write so many mails an hour; the rest are refused, logged and not written.
+TEST_F(ReviewMailTest, EnviarCorreoRevisoresKeepsToTheSessionsHourlyQuota)
+{
+    appserver::TServerOptions options = FDatabase.Options();
+    options.MailsPerHour = 3;
+    appserver::TAppServer server(options);
+    const auto session = Connect(server);
+    const auto decide = [](remote::TConnection& connection) {
+        std::vector<Variant> data = Decision(u"RV", u"ADMIN", u"A");
+        data.insert(data.begin(), Variant(u"EnviarCorreoRevisores"));
+        return Generic(connection, Variant(std::move(data)));
+    };
+    EXPECT_EQ(decide(*session).Result, 0);
+    const GenericAnswer over = decide(*session);
+    ExpectRefused(over, QStringLiteral("la sesión ya envió 3 correos en la última hora, su máximo"));
+    ASSERT_EQ(over.Results.size(), 1u);
+    EXPECT_EQ(over.Results[0].ToString().count(QStringLiteral("Correo a ")), 1) << "the one still allowed";
+    EXPECT_EQ(Outbox().size(), 3);
+
+    const auto another = Connect(server);
+    EXPECT_EQ(decide(*another).Result, 0) << "another session has a quota of its own";
+    EXPECT_EQ(Outbox().size(), 5);
 }
 
 TEST_F(ReviewMailTest, EnviarCorreoRevisoresAnswersTheLogAlsoWhenTheMailCannotBeWritten)

@@ -13,6 +13,10 @@ namespace appserver {
 // path must lie below the root, a drive letter names another disk, and symbolic links are followed before
 // the check, so a link that leads out is refused as well.
 //
+// Reading and deleting go further: they work relative to the root's directory handle, with the path
+// resolved beneath it and no symbolic link followed at all, so that a folder swapped for a link between a
+// check and its use cannot lead out (a path that meets a link is refused).
+//
 // Messages name the path as the client gave it, never the server's own folders.
 class TFileRoot {
 public:
@@ -27,19 +31,28 @@ public:
     QString Locate(const QString& clientPath) const;
     // Locate, for a regular file that must exist.
     QString ExistingFile(const QString& clientPath) const;
-    // The bytes of an existing file; a file larger than maxSize is refused before it is read.
+    // The bytes of an existing regular file; a file larger than maxSize is refused before it is read.
     QByteArray ReadFile(const QString& clientPath, qint64 maxSize) const;
+    // Deletes an existing regular file; a link is refused, never followed to its target.
+    void RemoveFile(const QString& clientPath) const;
     // ExistingFile, for a picture the documents can show: BMP, JPEG, PNG or GIF, told by its first bytes
     // and not by its name.
     QString ExistingImage(const QString& clientPath) const;
 
 private:
+    // The client's path relative to the root, checked as Locate checks it but without touching the disk.
+    QString RelativePath(const QString& clientPath) const;
+    // A descriptor of the path opened beneath the root with no link followed; raises in Spanish.
+    int OpenBeneath(const QString& clientPath, const QString& relative, int flags) const;
+    // OpenBeneath for reading a regular file.
+    int OpenRegularFile(const QString& clientPath) const;
     bool Inside(const QString& absolutePath) const;
     // The path with the part that exists resolved through its symbolic links; raises when that part
     // lies outside the root or is a dangling link.
     QString ResolveLinks(const QString& clientPath, const QString& cleaned) const;
 
     QString FFolder;
+    QString FGivenFolder; // the root as the server was told it, absolute
 };
 
 } // namespace appserver

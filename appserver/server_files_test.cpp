@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +106,72 @@ TEST_F(FileRootTest, ReadsExistingFilesOnly)
     EXPECT_THROW(root.ReadFile(QStringLiteral("missing.pdf"), 100), rtl::Exception);
     EXPECT_THROW(root.ReadFile(QStringLiteral("sub"), 100), rtl::Exception);
     EXPECT_THROW(root.ReadFile(QStringLiteral("file-link.txt"), 100), rtl::Exception);
+}
+
+TEST_F(FileRootTest, ReadsAndDeletesThroughNoLinkAtAll)
+{
+    const appserver::TFileRoot root(Root());
+    for (const char* path : {"link-in/b.png", "file-link.txt", "dangling.txt", "link-out/secret.txt"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(root.ReadFile(QString::fromLatin1(path), 100), rtl::Exception);
+        EXPECT_THROW(root.ExistingImage(QString::fromLatin1(path)), rtl::Exception);
+        EXPECT_THROW(root.RemoveFile(QString::fromLatin1(path)), rtl::Exception);
+    }
+    EXPECT_TRUE(QFileInfo::exists(Outside() + QStringLiteral("/secret.txt"))) << "a link's target stays";
+    EXPECT_TRUE(QFileInfo(Root() + QStringLiteral("/file-link.txt")).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(Root() + QStringLiteral("/sub/b.png")));
+
+    for (const char* path : {"missing.pdf", "sub", "nueva/x.pdf", "../outside/secret.txt"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(root.RemoveFile(QString::fromLatin1(path)), rtl::Exception);
+    }
+    root.RemoveFile(Root() + QStringLiteral("/a.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(Root() + QStringLiteral("/a.pdf")));
+    root.RemoveFile(QStringLiteral("sub\\b.png"));
+    EXPECT_FALSE(QFileInfo::exists(Root() + QStringLiteral("/sub/b.png")));
+}
+
+// A folder of the root swapped again and again with a link to a folder outside, while files are read
+// and deleted through it: neither may ever reach the file outside.
+TEST_F(FileRootTest, AFolderSwappedForALinkNeverLeadsOut)
+{
+    ASSERT_TRUE(QDir().mkpath(Root() + QStringLiteral("/swap")));
+    ASSERT_TRUE(QFile::link(Outside(), Root() + QStringLiteral("/swap-out")));
+    Write(Outside() + QStringLiteral("/victim.pdf"), "outside");
+    const QByteArray swap = QFile::encodeName(Root() + QStringLiteral("/swap"));
+    const QByteArray other = QFile::encodeName(Root() + QStringLiteral("/swap-out"));
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        for (int i = 0; i < 1000000 && !stop; ++i)
+            ::renameat2(AT_FDCWD, swap.constData(), AT_FDCWD, other.constData(), RENAME_EXCHANGE);
+    });
+    const appserver::TFileRoot root(Root());
+    // The real folder moves between the two names; the file inside is written through its handle.
+    const int folder = ::open(QFile::encodeName(Root() + QStringLiteral("/swap")).constData(),
+                              O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    int readOutside = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int file = ::openat(folder, "victim.pdf", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, "inside", 6), 6);
+        ::close(file);
+        try {
+            readOutside += root.ReadFile(QStringLiteral("swap/victim.pdf"), 100) == "outside";
+        } catch (const rtl::Exception&) {
+        }
+        try {
+            root.RemoveFile(QStringLiteral("swap/victim.pdf"));
+        } catch (const rtl::Exception&) {
+        }
+        if (!QFileInfo::exists(Outside() + QStringLiteral("/victim.pdf")))
+            break;
+    }
+    ::close(folder);
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(readOutside, 0);
+    EXPECT_TRUE(QFileInfo::exists(Outside() + QStringLiteral("/victim.pdf")));
 }
 
 TEST_F(FileRootTest, TellsPicturesByTheirFirstBytes)

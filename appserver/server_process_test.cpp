@@ -6,13 +6,13 @@
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
+#include "testing/AppServerProgram.h"
 #include "testing/PayrollDatabase.h"
 #include "testing/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -21,37 +21,7 @@ namespace {
 using rtl::Variant;
 using Arguments = std::vector<Variant>;
 
-// The server program, started on port 0; it prints the port it took.
-class ServerProcess {
-public:
-    explicit ServerProcess(const testing_support::PayrollDatabase& database)
-    {
-        FProcess.setProgram(QStringLiteral(VORLIX_APPSERVER_PROGRAM));
-        FProcess.setArguments({QStringLiteral("--database"), database.Path(), QStringLiteral("--listen"),
-                               QStringLiteral("127.0.0.1:0"), QStringLiteral("--file-root"),
-                               database.FileRoot(), QStringLiteral("--outbox"), database.Outbox()});
-        FProcess.start();
-        static const QRegularExpression listening(QStringLiteral("escuchando en 127\\.0\\.0\\.1:(\\d+)"));
-        QByteArray output;
-        while (FPort == 0 && FProcess.waitForReadyRead(10000)) {
-            output += FProcess.readAllStandardOutput();
-            if (const auto match = listening.match(QString::fromUtf8(output)); match.hasMatch())
-                FPort = static_cast<quint16>(match.captured(1).toUInt());
-        }
-    }
-    ~ServerProcess()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(10000))
-            FProcess.kill();
-    }
-    quint16 Port() const { return FPort; }
-    QProcess& Process() { return FProcess; }
-
-private:
-    QProcess FProcess;
-    quint16 FPort = 0;
-};
+using ServerProcess = testing_support::AppServerProgram;
 
 class ServerInterface : public ::testing::TestWithParam<bool> {
 protected:
@@ -230,6 +200,122 @@ TEST_P(ServerInterface, RemoteFunctionsAnswerAndRefuse)
     EXPECT_EQ(Function(QStringLiteral("Procesar")).first, 1);
     EXPECT_EQ(Function(QStringLiteral("NoExiste")).first, 1);
     EXPECT_EQ(Function(QStringLiteral("&CerrarProceso"), {FSessionId}).first, 0);
+}
+
+// Two reviewers of company 1 (ADMIN, employee 10, and REVISOR2, employee 11) and a user who reviews
+// nothing: a decision goes only on a review row of the caller's own employee code in the session's
+// company.
+TEST_P(ServerInterface, ADecisionGoesOnlyOnTheCallersOwnReviewRows)
+{
+    const QString salt = appserver::NewSalt();
+    for (const auto& [user, employee] : {std::pair{QStringLiteral("REVISOR2"), Variant(11.0)},
+                                         std::pair{QStringLiteral("NOMINA"), Variant::Null()}})
+        FDatabase.Execute(
+            QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, COD_EMPL, TIP_USUA, HAS_CLAV, "
+                           "SAL_CLAV) VALUES (:U, :E, 'U', :H, :S)"),
+            {{QStringLiteral("U"), user},
+             {QStringLiteral("E"), employee},
+             {QStringLiteral("H"), appserver::PasswordHash(testing_support::TestPassword, salt)},
+             {QStringLiteral("S"), salt}});
+    FDatabase.Execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR) VALUES (2)"));
+    FDatabase.Execute(QStringLiteral(
+        "INSERT INTO NM_DMREV (COD_EMPR, COD_EMPL, NRO_CONT, SEC_UENC, COD_REMP, NRO_RCON) VALUES "
+        "(1, 10, 'C10', 1, 500, 'R1'), (1, 11, 'C11', 1, 500, 'R1'), (2, 10, 'C10', 1, 500, 'R1')"));
+    const QString update = QStringLiteral(
+        "UPDATE NM_DMREV SET EST_APRO = :PST_EST_APRO, OBS_ERVA = :PST_OBS_ERVA, FEC_APRO = :PDT_FEC_APRO, "
+        "ACT_USUA = :PST_ACT_USUA, ACT_ESTA = :PST_ACT_ESTA, ACT_HORA = :PDT_ACT_HORA "
+        "WHERE (COD_EMPR = :PSM_COD_EMPR) AND (COD_EMPL = :PFL_COD_EMPL) AND (NRO_CONT = :PST_NRO_CONT) "
+        "AND (SEC_UENC = :PIN_SEC_UENC) AND (COD_REMP = :PFL_COD_REMP) AND (NRO_RCON = :PST_NRO_RCON)");
+    const auto decide = [&](const QString& user, int company, double reviewer, const QString& contract) {
+        Arguments arguments{
+            Variant::ArrayOf({update, QStringLiteral("A"), QString(),
+                              Variant::FromDate(rtl::EncodeDate(2024, 3, 5)), user, QStringLiteral("M"),
+                              Variant::FromDate(rtl::EncodeDate(2024, 3, 5)), std::int16_t(company), reviewer,
+                              contract, 1, 500.0, QStringLiteral("R1")}),
+            Variant(), QString()};
+        return std::pair{FConnection.Call(QStringLiteral("EjecutarSQL"), arguments), arguments[1]};
+    };
+    const auto decided = [&] {
+        return FDatabase.Database()
+            .Query(QStringLiteral("SELECT COUNT(*) FROM NM_DMREV WHERE EST_APRO IS NOT NULL"),
+                   [](const QString&) { return Variant(); })
+            .Rows[0][0]
+            .ToInteger();
+    };
+    ASSERT_EQ(Login(testing_support::TestPassword), 0);
+    EXPECT_EQ(decide(testing_support::TestUser, 1, 11, QStringLiteral("C11")).first, 1)
+        << "another reviewer's";
+    EXPECT_EQ(decide(testing_support::TestUser, 2, 10, QStringLiteral("C10")).first, 1)
+        << "another company's";
+    EXPECT_EQ(decided(), 0);
+    const auto [result, changed] = decide(testing_support::TestUser, 1, 10, QStringLiteral("C10"));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(changed, Variant(1));
+
+    for (const QString& user : {QStringLiteral("REVISOR2"), QStringLiteral("NOMINA")}) {
+        SCOPED_TRACE(user.toStdString());
+        SDCOMConnection other;
+        if (FProcess)
+            other.SetComputerName(QStringLiteral("127.0.0.1:%1").arg(FProcess->Port()));
+        other.Open();
+        Arguments login{
+            Variant::ArrayOf({QStringLiteral("alias"), user, testing_support::TestPassword,
+                              QStringLiteral("U"), 1, QStringLiteral("VNmFespo"), QStringLiteral("127.0.0.1"),
+                              QStringLiteral("DCOM"), QStringLiteral("N")}),
+            Variant(), QString()};
+        ASSERT_EQ(other.Call(QStringLiteral("ProgramLogin"), login), 0);
+        Arguments arguments{
+            Variant::ArrayOf({update, QStringLiteral("R"), QStringLiteral("No"),
+                              Variant::FromDate(rtl::EncodeDate(2024, 3, 5)), user, QStringLiteral("M"),
+                              Variant::FromDate(rtl::EncodeDate(2024, 3, 5)), std::int16_t{1}, 10.0,
+                              QStringLiteral("C10"), 1, 500.0, QStringLiteral("R1")}),
+            Variant(), QString()};
+        EXPECT_EQ(other.Call(QStringLiteral("EjecutarSQL"), arguments), 1) << "ADMIN's row";
+        EXPECT_TRUE(arguments[2].ToString().contains(QStringLiteral("revisiones asignadas")))
+            << arguments[2].ToString().toStdString();
+    }
+    EXPECT_EQ(decided(), 1);
+}
+
+// A provider's command text reads no password hash or salt, and calls no SQL function the module's
+// queries do not use.
+TEST_P(ServerInterface, ProvidersReadNoCredentialsAndCallOnlyTheModulesFunctions)
+{
+    ASSERT_EQ(Login(testing_support::TestPassword), 0);
+    SClientDataSet query(QStringLiteral("QryTemporal"));
+    query.SetRemoteServer(&FConnection);
+    query.SetProviderName(QStringLiteral("DtsPTemporal"));
+    const struct {
+        const char* Sql;
+        const char* Refusal;
+    } refused[] = {
+        {"SELECT HAS_CLAV FROM GN_USUAR", "GN_USUAR.HAS_CLAV"},
+        {"SELECT * FROM GN_USUAR", "GN_USUAR.HAS_CLAV"},
+        {"SELECT COD_USUA FROM GN_USUAR WHERE sal_clav LIKE 'a%'", "GN_USUAR.SAL_CLAV"},
+        {"SELECT x FROM (SELECT SAL_CLAV AS x FROM GN_USUAR)", "GN_USUAR.SAL_CLAV"},
+        {"SELECT fts3_tokenizer('simple') AS P", "fts3_tokenizer"},
+        {"SELECT sqlite_version() AS V", "sqlite_version"},
+        {"SELECT load_extension('x') AS L", "load_extension"},
+        {"SELECT hex(randomblob(10)) AS R", "hex"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Sql);
+        query.Close();
+        query.SetCommandText(QString::fromLatin1(c.Sql));
+        try {
+            query.Open();
+            ADD_FAILURE() << "the query ran";
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Consulta no permitida"))) << e.what();
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.Refusal))) << e.what();
+        }
+    }
+    query.Close();
+    query.SetCommandText(QStringLiteral("SELECT UPPER(RTRIM(COD_USUA)) AS U, COALESCE(COD_EMPL, 0) AS E, "
+                                        "COUNT(*) AS N FROM GN_USUAR GROUP BY COD_USUA"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("U")).AsString(), testing_support::TestUser);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("E")).AsFloat(), testing_support::TestUserEmployee);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ServerInterface, ::testing::Values(false, true),

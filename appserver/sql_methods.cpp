@@ -14,11 +14,14 @@ namespace {
 // The only writes the module sends, and so the only statements EjecutarSQL runs. A statement matches
 // when it is the same text after collapsing white space, ignoring case. A row belongs to the session
 // that wrote it: where OwnSession or OwnUser name a parameter, its value must be this session's id or
-// this session's user code.
+// this session's user code. A review row belongs to its reviewer: where OwnCompany and OwnEmployee name
+// parameters, their values must be the session's company and its user's employee code.
 struct TAllowedStatement {
     QStringView Sql;
     QStringView OwnSession;
     QStringView OwnUser;
+    QStringView OwnCompany = {};
+    QStringView OwnEmployee = {};
 };
 
 constexpr TAllowedStatement AllowedStatements[] = {
@@ -45,7 +48,9 @@ constexpr TAllowedStatement AllowedStatements[] = {
      u"WHERE (COD_EMPR = :PSM_COD_EMPR) AND (COD_EMPL = :PFL_COD_EMPL) AND (NRO_CONT = :PST_NRO_CONT) "
      u"AND (SEC_UENC = :PIN_SEC_UENC) AND (COD_REMP = :PFL_COD_REMP) AND (NRO_RCON = :PST_NRO_RCON)",
      {},
-     u"PST_ACT_USUA"},
+     u"PST_ACT_USUA",
+     u"PSM_COD_EMPR",
+     u"PFL_COD_EMPL"},
 };
 
 const QString NotAllowed = QStringLiteral("Sentencia no permitida por el servidor de aplicaciones");
@@ -74,6 +79,11 @@ QStringList ParameterOrder(QStringView sql)
 bool IsSession(const rtl::Variant& value, std::int64_t sessionId)
 {
     return value.IsNumeric() && value.ToDouble() == static_cast<double>(sessionId);
+}
+
+bool IsNumber(const rtl::Variant& value, const rtl::Variant& expected)
+{
+    return value.IsNumeric() && expected.IsNumeric() && value.ToDouble() == expected.ToDouble();
 }
 
 bool IsUser(const rtl::Variant& value, const QString& userCode)
@@ -122,6 +132,13 @@ std::int32_t TServerSession::EjecutarSQL(TArguments& arguments)
     if (!allowed->OwnUser.isEmpty() && !IsUser(values.value(allowed->OwnUser.toString()), FUserCode))
         return Refuse(arguments,
                       QStringLiteral("%1: solo se admiten las filas del propio usuario").arg(NotAllowed));
+    if (!allowed->OwnEmployee.isEmpty() &&
+        (!IsNumber(values.value(allowed->OwnCompany.toString()), FCompany) ||
+         !IsNumber(values.value(allowed->OwnEmployee.toString()), FEmployee)))
+        return Refuse(arguments,
+                      QStringLiteral("%1: solo se admiten las revisiones asignadas al propio usuario en la "
+                                     "empresa de la sesión")
+                          .arg(NotAllowed));
 
     try {
         arguments[1] = Database().Execute(allowed->Sql.toString(),

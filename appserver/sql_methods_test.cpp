@@ -235,8 +235,10 @@ TEST_F(EjecutarSqlTest, DatabaseErrorsAnswerOneWithTheirText)
     const Variant withTime = Variant::FromDate(rtl::EncodeDate(2024, 3, 5) + rtl::EncodeTime(8, 0, 0, 0));
     EXPECT_EQ(Run(Decision(QStringLiteral("ADMIN"), withTime), arguments), 1)
         << "a date column holds pure dates";
-    EXPECT_TRUE(arguments[2].ToString().contains(QStringLiteral("CHECK")))
-        << arguments[2].ToString().toStdString();
+    EXPECT_TRUE(arguments[2].ToString().startsWith(
+        QStringLiteral("Error al ejecutar la sentencia: los datos no cumplen una restricción de la tabla "
+                       "(SQLite: CHECK constraint failed")))
+        << "Spanish first, SQLite's own text after it: " << arguments[2].ToString().toStdString();
     EXPECT_EQ(Snapshot(), before);
 }
 

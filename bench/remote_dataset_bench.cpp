@@ -35,6 +35,7 @@ void CreateDatabase(const QString& path, const QString& password)
                      [&](const QString& name) -> rtl::Variant {
                          return name == u"H" ? appserver::PasswordHash(password, salt) : salt;
                      });
+    database.ExecuteScript(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (1, 'Banco')"));
     database.ExecuteScript(QStringLiteral("BEGIN"));
     for (int i = 0; i < Rows; ++i)
         database.Execute(

@@ -17,6 +17,14 @@ if(VORLIX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Every library of a fuzz build carries the fuzzer's coverage and the sanitizers; the fuzz targets add the
+# fuzzer's own main (fuzz/CMakeLists.txt).
+if(VORLIX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # vorlix_library(name SOURCES ...): a shared library of one room of the design.
 function(vorlix_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS" ${ARGN})

@@ -2,17 +2,23 @@
 #include "db/DemoData.h"
 #include "platform/rtl/Exception.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -722,6 +728,82 @@ TEST_F(DemoDatabase, RefusesWhatItCannotWriteAndLeavesNothingBehind)
             EXPECT_EQ(file.readAll(), QByteArray("no tocar"));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The generator program, killed while it writes, and started again after a killed one.
+class DemoGeneratorProgram : public ::testing::Test {
+protected:
+    QStringList Partials() const
+    {
+        return QDir(FFolder.path())
+            .entryList({QStringLiteral(".payroll.sqlite.parcial-*")}, QDir::Files | QDir::Hidden);
+    }
+    QString Target() const { return FFolder.filePath(QStringLiteral("payroll.sqlite")); }
+
+    static void Prepare(QProcess& process, const QStringList& arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VORLIX_DEMO_PASSWORD"), Password);
+        process.setProcessEnvironment(environment);
+        process.setProgram(QStringLiteral(VORLIX_DEMODB_PROGRAM));
+        process.setArguments(arguments);
+    }
+
+    QTemporaryDir FFolder;
+};
+
+TEST_F(DemoGeneratorProgram, ASignalRemovesThePartialFilesAndTheNextStartThoseOfAKilledOne)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcess generator;
+        Prepare(generator,
+                {QStringLiteral("--out"), Target(), QStringLiteral("--employees"), QStringLiteral("100000")});
+        generator.start();
+        ASSERT_TRUE(generator.waitForStarted(20000));
+        for (int wait = 0; wait < 400 && Partials().isEmpty(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_FALSE(Partials().isEmpty());
+        ::kill(static_cast<pid_t>(generator.processId()), signal);
+        ASSERT_TRUE(generator.waitForFinished(20000));
+        EXPECT_EQ(generator.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        EXPECT_TRUE(Partials().isEmpty()) << Partials().join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(Target()));
+    }
+
+    // What SIGKILL leaves, no handler can remove: the next start does, and keeps a live generator's files.
+    const QString abandoned = FFolder.filePath(QStringLiteral(".payroll.sqlite.parcial-999999999"));
+    const QString live = FFolder.filePath(
+        QStringLiteral(".payroll.sqlite.parcial-%1").arg(QCoreApplication::applicationPid()));
+    for (const QString& file : {abandoned, abandoned + QStringLiteral("-journal"), live}) {
+        QFile partial(file);
+        ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+    }
+    QProcess generator;
+    Prepare(generator,
+            {QStringLiteral("--out"), Target(), QStringLiteral("--employees"), QStringLiteral("2")});
+    generator.start();
+    ASSERT_TRUE(generator.waitForFinished(60000));
+    EXPECT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(Target()));
+    EXPECT_EQ(Partials(), QStringList{QFileInfo(live).fileName()});
+}
+
+TEST_F(DemoGeneratorProgram, ANegativeCountHasItsOwnMessage)
+{
+    QProcess generator;
+    Prepare(generator,
+            {QStringLiteral("--out"), Target(), QStringLiteral("--employees"), QStringLiteral("-1")});
+    generator.start();
+    ASSERT_TRUE(generator.waitForFinished(20000));
+    EXPECT_EQ(generator.exitCode(), 1);
+    EXPECT_EQ(QString::fromLocal8Bit(generator.readAllStandardError()).trimmed(),
+              QStringLiteral("vorlix-demodb: El valor '-1' de --employees es negativo; debe ser un número "
+                             "entero de cero en adelante"));
 }
 
 } // namespace

@@ -45,7 +45,12 @@ template <typename T> T Number(const QCommandLineParser& parser, const QCommandL
     if (!parser.isSet(option))
         return fallback;
     bool valid = false;
-    const qulonglong value = parser.value(option).toULongLong(&valid);
+    const QString text = parser.value(option).trimmed();
+    if (text.startsWith(u'-') && (text.mid(1).toULongLong(&valid), valid))
+        throw rtl::Exception(QStringLiteral("El valor '%1' de --%2 es negativo; debe ser un número entero de "
+                                            "cero en adelante")
+                                 .arg(parser.value(option), option.names().front()));
+    const qulonglong value = text.toULongLong(&valid);
     if (!valid || value > static_cast<qulonglong>(std::numeric_limits<T>::max()))
         throw rtl::Exception(QStringLiteral("El valor '%1' de --%2 no es un número entero válido")
                                  .arg(parser.value(option), option.names().front()));

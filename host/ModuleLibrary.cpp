@@ -29,7 +29,26 @@ QString TakeComString(char16_t* text)
     return rtl::FromComString(owned.get());
 }
 
+// The message's characters copied, never shared: a shared text may point into the module's constants.
+QString DeepCopy(const QString& text)
+{
+    return QString(text.constData(), text.size());
+}
+
 } // namespace
+
+rtl::Exception HostCopyOfCurrentError()
+{
+    try {
+        throw;
+    } catch (const rtl::Exception& error) {
+        return rtl::Exception(DeepCopy(error.Message()));
+    } catch (const std::exception& error) {
+        return rtl::Exception(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        return rtl::Exception(QStringLiteral("El módulo terminó con un error desconocido"));
+    }
+}
 
 TModuleLibrary::TModuleLibrary(const QString& path) : FPath(path)
 {
@@ -82,8 +101,13 @@ template <class Call> std::int32_t TModuleLibrary::LoadThrough(Call&& call)
         FLoaded = true;
         return handle;
     } catch (...) {
-        FExports.VOpUnLoadDll();
-        throw;
+        rtl::Exception copy = HostCopyOfCurrentError();
+        try {
+            FExports.VOpUnLoadDll();
+        } catch (...) {
+            // The load's own error is the one to report.
+        }
+        throw copy;
     }
 }
 

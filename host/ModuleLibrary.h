@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/CNmFespo.h"
+#include "platform/rtl/Exception.h"
 
 #include <QString>
 #include <cstdint>
@@ -36,6 +37,12 @@ struct TModuleExports {
     decltype(&::CambiarTamanoW) CambiarTamanoW = nullptr;
 };
 
+// The error being handled, as an exception of the host's own with a deep copy of its message. An
+// exception raised in the module may carry the module's code and data (its type, a message kept in the
+// library's constants), so none of it may be touched once the library is gone; call this inside a catch
+// block while the library is still loaded, and throw what it answers instead.
+rtl::Exception HostCopyOfCurrentError();
+
 // The module library, open from construction to destruction. Each load is paired with one unload,
 // which is the caller's to make; a load still outstanding when the library goes is unloaded first,
 // because the module's instances belong to the application object and must not outlive its code.
@@ -53,7 +60,7 @@ public:
 
     // The load call through VOpLoadDllW, or through VOpLoadDll with COM strings; both answer the
     // parameter form's window handle. A load that raises is unloaded at once, so that what it created
-    // before failing goes too; the error goes on to the caller.
+    // before failing goes too; the error goes on to the caller as HostCopyOfCurrentError().
     std::int32_t Load(const TSessionValues& session);
     std::int32_t LoadCom(const TSessionValues& session);
     void Unload();

@@ -3,6 +3,7 @@
 // with the failures a user meets.
 
 #include "db/DemoData.h"
+#include "platform/remote/TcpServer.h"
 #include "testing/PdfLayoutCheck.h"
 #include "testing/PdfText.h"
 #include "testing/QtPrinters.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -21,6 +23,20 @@
 namespace {
 
 const QString Password = QStringLiteral("clave-de-prueba");
+
+// A server whose every call, the login included, succeeds without answering anything.
+class TSilentSession final : public remote::TServerSession {
+public:
+    std::int32_t Call(const QString&, std::vector<rtl::Variant>&) override { return 0; }
+};
+
+class TSilentServer final : public remote::TSessionFactory {
+public:
+    std::unique_ptr<remote::TServerSession> OpenSession() override
+    {
+        return std::make_unique<TSilentSession>();
+    }
+};
 constexpr int Timeout = 120000;
 
 struct THostRun {
@@ -279,7 +295,13 @@ TEST_F(HostProgramTest, FailuresAreSpanishMessagesAndExitCodeOne)
     };
     QStringList wrongPassword = OwnServer({QStringLiteral("--batch"), QStringLiteral("-")});
     wrongPassword.replace(wrongPassword.indexOf(Path(QStringLiteral("clave"))), Path(QStringLiteral("mala")));
+    const QString foreign = Write(QStringLiteral("ajena.sqlite"), QString());
     const std::vector<TCase> cases{
+        {"a file that is no payroll database",
+         {QStringLiteral("--database"), foreign, QStringLiteral("--user=ADMIN"),
+          QStringLiteral("--company=1"), QStringLiteral("--password-file"), Path(QStringLiteral("clave")),
+          QStringLiteral("--batch=-")},
+         QStringLiteral("vorlix-host: El archivo %1 no es una base de datos de nómina").arg(foreign)},
         {"wrong password", wrongPassword,
          QStringLiteral("vorlix-host: Error al iniciar sesión: Usuario o contraseña inválidos")},
         {"script checked before anything starts",
@@ -304,6 +326,37 @@ TEST_F(HostProgramTest, FailuresAreSpanishMessagesAndExitCodeOne)
         EXPECT_FALSE((run.Out + run.Err).contains(QStringLiteral("equivocada")));
     }
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("nueva/payroll.sqlite"))));
+    EXPECT_EQ(QFileInfo(foreign).size(), 0) << "the foreign file is left as it was";
+}
+
+// An error that the module raises while it loads leaves the module through the host, which unloads the
+// library before it reports: the report must not touch what went with the library.
+TEST_F(HostProgramTest, AnErrorRaisedInTheModuleIsReportedAfterTheLibraryGoes)
+{
+    TSilentServer silent;
+    remote::TTcpServer server(silent);
+    ASSERT_TRUE(server.Listen(QHostAddress::LocalHost, 0));
+    struct TCase {
+        const char* Name;
+        QStringList Arguments;
+        QString Message;
+    };
+    const std::vector<TCase> cases{
+        {"a process line too long",
+         OwnServer({QStringLiteral("--params"), QString(32768, u'x'), QStringLiteral("--batch=-")}),
+         QStringLiteral("vorlix-host: La línea de parámetros del proceso tiene 32768 caracteres")},
+        {"a login answered without session data",
+         {QStringLiteral("--server"), QStringLiteral("127.0.0.1:%1").arg(server.Port()),
+          QStringLiteral("--user=ADMIN"), QStringLiteral("--company=1"), QStringLiteral("--password-file"),
+          Path(QStringLiteral("clave")), QStringLiteral("--batch=-")},
+         QStringLiteral("vorlix-host: ")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const THostRun run = Run(c.Arguments);
+        EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(c.Message)) << run.Err.toStdString();
+    }
 }
 
 } // namespace

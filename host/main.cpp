@@ -91,11 +91,16 @@ void RunSession(const host::THostOptions& options, const std::function<void(host
     session.Server = server.ServerValue();
     ui::TApplication::Instance().SetTag(options.Company);
     host::TModuleLibrary module(options.ModulePath);
-    const std::int32_t handle = module.Load(session);
-    host::THostWindow window(module, host::FormOfHandle(handle));
-    drive(window);
-    window.ReleaseForm();
-    module.Unload();
+    try {
+        const std::int32_t handle = module.Load(session);
+        host::THostWindow window(module, host::FormOfHandle(handle));
+        drive(window);
+        window.ReleaseForm();
+        module.Unload();
+    } catch (...) {
+        // What the module raised must not outlive its library, which goes with `module`.
+        throw host::HostCopyOfCurrentError();
+    }
 }
 
 int RunWindow(const host::THostOptions& options)

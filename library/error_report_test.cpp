@@ -26,8 +26,9 @@ protected:
     ErrorReportTest() : FServer(FDatabase.Options())
     {
         testing_support::UiApplication();
-        FDatabase.Execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, PAI_EMPR, NOM_EMPR, NIT_EMPR) "
-                                         "VALUES (1, 1, 'Industrias Andinas S.A.', '900123456-7')"));
+        FDatabase.Execute(
+            QStringLiteral("INSERT OR REPLACE INTO GN_EMPRE (COD_EMPR, PAI_EMPR, NOM_EMPR, NIT_EMPR) "
+                           "VALUES (1, 1, 'Industrias Andinas S.A.', '900123456-7')"));
         const char* rows[][2] = {{"41", "Error del servidor en la sesión 41"},
                                  {"41", "Segundo error &lt;i&gt; del servidor"},
                                  {"42", "Error de otra sesión"}};

@@ -40,7 +40,7 @@ protected:
         const auto filas = OpenText(
             QStringLiteral(
                 "SELECT COALESCE(SUM(CASE WHEN c.TIP_CONC = 'E' THEN -a.VAL_BASE ELSE a.VAL_BASE END), "
-                "0), COUNT(DISTINCT strftime('%Y-%m', a.FEC_LIQU)) FROM NM_BASES a "
+                "0), COUNT(DISTINCT SUBSTR(a.FEC_LIQU, 1, 7)) FROM NM_BASES a "
                 "JOIN NM_PARCO r ON r.COD_EMPR = a.COD_EMPR "
                 "JOIN NM_CONCE c ON c.COD_EMPR = a.COD_EMPR AND c.COD_CONC = a.COD_CONC "
                 "WHERE a.COD_EMPR = :E AND a.COD_EMPL = :C AND a.NRO_CONT = :N AND a.CON_LIQU = r.") +

@@ -35,7 +35,10 @@ ALLOWED = {
     "report": ["platform/rtl", "platform/data", "platform/remote", "platform/ui", "platform/reporting",
                "platform/OVorlixOPR", "library", "process", "catalog"],
     "module": PLATFORM + ["library", "process", "catalog", "report"],
-    "appserver": ["platform/rtl", "platform/data", "platform/remote", "library"],
+    # The two rooms meet in two small targets, without a cycle between targets: the server checks a file
+    # against the payroll schema (vorlix_db), the generator hashes the demo users' passwords as the
+    # server does (vorlix_passwords).
+    "appserver": ["platform/rtl", "platform/data", "platform/remote", "library", "db"],
     "db": ["platform/rtl", "platform/data", "appserver"],
     "host": PLATFORM + ["appserver", "db", "module"],
     "testing": PLATFORM + ["library", "process", "appserver", "db"],

@@ -12,6 +12,7 @@ packages=(
   fonts-liberation2
   poppler-utils qpdf xvfb xauth python3-dbfread
   python3 clang-format git
+  clang libclang-rt-14-dev
 )
 
 missing=()

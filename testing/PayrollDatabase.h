@@ -1,7 +1,7 @@
 #pragma once
 
-// A payroll database in a temporary folder, created from the project's schema, with one user, for
-// tests of the application server and everything above it.
+// A payroll database in a temporary folder, created from the project's schema, with one company and
+// one user (a reviewer's employee code), for tests of the application server and everything above it.
 
 #include "appserver/AppServer.h"
 #include "appserver/Passwords.h"
@@ -16,6 +16,8 @@ namespace testing_support {
 
 inline const QString TestUser = QStringLiteral("ADMIN");
 inline const QString TestPassword = QStringLiteral("clave-de-prueba");
+inline constexpr int TestCompany = 1;
+inline constexpr double TestUserEmployee = 10;
 
 class PayrollDatabase {
 public:
@@ -26,9 +28,12 @@ public:
         FDatabase = std::make_unique<data::TSqliteDatabase>(Path(), true);
         FDatabase->ExecuteScript(db::PayrollSchema());
         const QString salt = appserver::NewSalt();
-        Execute(QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, NOM_USUA, TIP_USUA, HAS_CLAV, SAL_CLAV) "
-                               "VALUES (:U, 'Administrador', 'A', :H, :S)"),
+        Execute(QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR) VALUES (:C, 'Empresa de prueba')"),
+                {{QStringLiteral("C"), TestCompany}});
+        Execute(QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, COD_EMPL, NOM_USUA, TIP_USUA, HAS_CLAV, "
+                               "SAL_CLAV) VALUES (:U, :E, 'Administrador', 'A', :H, :S)"),
                 {{QStringLiteral("U"), TestUser},
+                 {QStringLiteral("E"), TestUserEmployee},
                  {QStringLiteral("H"), appserver::PasswordHash(TestPassword, salt)},
                  {QStringLiteral("S"), salt}});
     }

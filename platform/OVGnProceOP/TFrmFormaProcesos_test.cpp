@@ -91,14 +91,6 @@ TEST_F(FormaProcesosTest, AUserChoiceRunsTheCompanyChangeAndMovesTheTag)
     EXPECT_EQ(ProbeForm->CdsGnEmpre.FieldByName(QStringLiteral("COD_EMPR")).AsInteger(), 6);
 }
 
-TEST_F(FormaProcesosTest, WithoutTheSessionsCompanyInTheListTheFirstCompanyIsChosen)
-{
-    gStParEmp = QStringLiteral("99");
-    App().CreateForm(ProbeForm);
-    EXPECT_EQ(ProbeForm->Changes, QStringList{QStringLiteral("1")});
-    EXPECT_EQ(App().Tag(), 1);
-}
-
 TEST_F(FormaProcesosTest, AFailingCompanyChangeIsShownAndTheFormStays)
 {
     TProbeForm::FailChange = true;
@@ -128,6 +120,9 @@ TEST_F(FormaProcesosTest, AFailedLoginCreatesNoForm)
         {"company not a number", QStringLiteral("local"), QStringLiteral("ADMIN"),
          testing_support::DemoServer::Password(), QStringLiteral("uno"),
          QStringLiteral("La empresa de la sesión no es un número")},
+        {"company that does not exist", QStringLiteral("local"), QStringLiteral("ADMIN"),
+         testing_support::DemoServer::Password(), QStringLiteral("99"),
+         QStringLiteral("Error al iniciar sesión: La empresa 99 no existe")},
         {"no server there", QStringLiteral("127.0.0.1:1"), QStringLiteral("ADMIN"),
          testing_support::DemoServer::Password(), QStringLiteral("1"), QString()},
     };

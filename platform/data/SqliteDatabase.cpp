@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <sqlite3.h>
 
@@ -50,23 +51,32 @@ data::TFieldDef FieldFromDeclaredType(const QString& name, const QString& declar
     return def;
 }
 
-// The raw value of a column, as SQLite holds it; dates are still text.
-rtl::Variant ColumnValue(sqlite3_stmt* statement, int column)
+// The raw value of a column, as SQLite holds it; dates are still text. Adds to size what the value takes
+// as stored: its bytes for text and blobs, 8 for anything else.
+rtl::Variant ColumnValue(sqlite3_stmt* statement, int column, qint64& size)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
+        size += 8;
         return rtl::Variant::Null();
     case SQLITE_INTEGER:
+        size += 8;
         return static_cast<double>(sqlite3_column_int64(statement, column));
     case SQLITE_FLOAT:
+        size += 8;
         return sqlite3_column_double(statement, column);
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QByteArray(bytes, sqlite3_column_bytes(statement, column));
+        const int count = sqlite3_column_bytes(statement, column);
+        size += std::max(8, count);
+        return QByteArray(bytes, count);
     }
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const int count = sqlite3_column_bytes(statement, column);
+        size += std::max(8, count);
+        return QString::fromUtf8(text, count);
+    }
     }
 }
 
@@ -140,6 +150,62 @@ void InferType(data::TFieldDef& def, const std::vector<data::TRecordValues>& row
         def.DataType = data::TFieldType::ftFloat;
 }
 
+// Virtual-machine steps between two looks at the clock; every InterruptionEvery looks also ask whether
+// the statement must stop for another reason (the caller gone), which costs a system call.
+constexpr int ProgressInterval = 10000;
+constexpr int InterruptionEvery = 16;
+
+qint64 SteadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// SQLite's failure in Spanish, for the codes a user meets.
+QString SpanishSqliteError(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("la base de datos está ocupada por otra operación");
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("la base de datos no admite escritura");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("la operación se interrumpió");
+    case SQLITE_IOERR:
+        return QStringLiteral("no se pudo leer o escribir el archivo de la base de datos");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("el archivo de la base de datos está dañado o no es una base de datos");
+    case SQLITE_FULL:
+        return QStringLiteral("el disco está lleno");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("no se pudo abrir el archivo de la base de datos");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("los datos no cumplen una restricción de la tabla");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("un valor es demasiado grande");
+    case SQLITE_NOMEM:
+        return QStringLiteral("no hay memoria suficiente");
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+        return QStringLiteral("un valor no corresponde a su columna o parámetro");
+    case SQLITE_ERROR:
+        return QStringLiteral("la sentencia no es válida o nombra algo que la base de datos no tiene");
+    default:
+        return QStringLiteral("error de la base de datos");
+    }
+}
+
+// The Spanish description, then SQLite's own text.
+QString DatabaseErrorText(sqlite3* handle)
+{
+    return QStringLiteral("%1 (SQLite: %2)")
+        .arg(SpanishSqliteError(sqlite3_extended_errcode(handle)), QString::fromUtf8(sqlite3_errmsg(handle)));
+}
+
 QString ReadOnlyRefusal()
 {
     return QStringLiteral("Solo se admiten consultas SELECT de lectura");
@@ -147,37 +213,63 @@ QString ReadOnlyRefusal()
 
 // While a query is compiled, SQLite asks this for every action the statement would take: a read-only
 // SELECT only selects, reads and calls functions. Anything else (writes, ATTACH, PRAGMA, transactions)
-// is denied, so that not even a statement that only changes the connection gets through.
-int ReadOnlyAuthorizer(void* denied, int action, const char*, const char*, const char*, const char*)
+// is denied, so that not even a statement that only changes the connection gets through; a restriction
+// narrows the reads and the functions further.
+struct ReadOnlyContext {
+    const TReadRestriction* Restriction = nullptr;
+    bool Denied = false;
+    QString Reason; // why a read or a call was denied; empty for any other denial
+};
+
+int ReadOnlyAuthorizer(void* data, int action, const char* first, const char* second, const char*,
+                       const char*)
 {
+    auto& context = *static_cast<ReadOnlyContext*>(data);
+    const TReadRestriction* restriction = context.Restriction;
     switch (action) {
     case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
         return SQLITE_OK;
+    case SQLITE_READ:
+        if (restriction && restriction->MayRead && first && second &&
+            !restriction->MayRead(QString::fromUtf8(first), QString::fromUtf8(second))) {
+            context.Reason = QStringLiteral("la columna %1.%2 no se puede consultar")
+                                 .arg(QString::fromUtf8(first), QString::fromUtf8(second));
+            break;
+        }
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (restriction && restriction->MayCall && second &&
+            !restriction->MayCall(QString::fromUtf8(second))) {
+            context.Reason = QStringLiteral("la función %1 no está permitida").arg(QString::fromUtf8(second));
+            break;
+        }
+        return SQLITE_OK;
     default:
-        *static_cast<bool*>(denied) = true;
-        return SQLITE_DENY;
+        break;
     }
+    context.Denied = true;
+    return SQLITE_DENY;
 }
 
 // Installs the read-only authorizer on a connection for one compilation.
 class ReadOnlyGuard {
 public:
-    explicit ReadOnlyGuard(sqlite3* handle) : FHandle(handle)
+    ReadOnlyGuard(sqlite3* handle, const TReadRestriction* restriction) : FHandle(handle)
     {
-        sqlite3_set_authorizer(FHandle, &ReadOnlyAuthorizer, &FDenied);
+        FContext.Restriction = restriction;
+        sqlite3_set_authorizer(FHandle, &ReadOnlyAuthorizer, &FContext);
     }
     ~ReadOnlyGuard() { sqlite3_set_authorizer(FHandle, nullptr, nullptr); }
     ReadOnlyGuard(const ReadOnlyGuard&) = delete;
     ReadOnlyGuard& operator=(const ReadOnlyGuard&) = delete;
 
-    bool Denied() const { return FDenied; }
+    bool Denied() const { return FContext.Denied; }
+    const QString& Reason() const { return FContext.Reason; }
 
 private:
     sqlite3* FHandle;
-    bool FDenied = false;
+    ReadOnlyContext FContext;
 };
 
 // True when only blanks, semicolons and comments follow the first statement; a second statement, or text
@@ -198,21 +290,23 @@ bool OnlyCommentsFollow(sqlite3* handle, const char* tail, const char* end)
 
 // Compiles exactly one statement. With readOnly it must be a single SELECT that only reads, and every
 // refusal says so.
-sqlite3_stmt* PrepareOne(sqlite3* handle, const QString& sql, bool readOnly)
+sqlite3_stmt* PrepareOne(sqlite3* handle, const QString& sql, bool readOnly,
+                         const TReadRestriction* restriction = nullptr)
 {
     const QByteArray text = sql.toUtf8();
     const char* end = text.constData() + text.size();
     std::optional<ReadOnlyGuard> guard;
     if (readOnly)
-        guard.emplace(handle);
+        guard.emplace(handle, restriction);
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &statement, &tail) !=
         SQLITE_OK) {
         if (guard && guard->Denied())
-            throw rtl::Exception(ReadOnlyRefusal());
-        throw rtl::Exception(
-            QStringLiteral("Error en la sentencia SQL: %1").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+            throw rtl::Exception(guard->Reason().isEmpty()
+                                     ? ReadOnlyRefusal()
+                                     : QStringLiteral("Consulta no permitida: %1").arg(guard->Reason()));
+        throw rtl::Exception(QStringLiteral("Error en la sentencia SQL: %1").arg(DatabaseErrorText(handle)));
     }
     if (!statement)
         throw rtl::Exception(QStringLiteral("La sentencia SQL está vacía"));
@@ -269,6 +363,7 @@ TSqliteDatabase::TSqliteDatabase(const QString& path, bool create)
         throw rtl::Exception(QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(path, reason));
     }
     sqlite3_busy_timeout(FHandle, 5000);
+    sqlite3_progress_handler(FHandle, ProgressInterval, &TSqliteDatabase::Progress, this);
     sqlite3_create_function(FHandle, "CHR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, OracleChr,
                             nullptr, nullptr);
     ExecuteScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=OFF;"));
@@ -281,7 +376,32 @@ TSqliteDatabase::~TSqliteDatabase()
 
 void TSqliteDatabase::Fail(const QString& what) const
 {
-    throw rtl::Exception(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(FHandle))));
+    if (!FStopReason.isEmpty())
+        throw rtl::Exception(QStringLiteral("%1: %2").arg(what, FStopReason));
+    throw rtl::Exception(QStringLiteral("%1: %2").arg(what, DatabaseErrorText(FHandle)));
+}
+
+void TSqliteDatabase::StartStatement() const
+{
+    FStopReason.clear();
+    FProgressCalls = 0;
+    FDeadline = FLimits.TimeLimitMs > 0 ? SteadyMilliseconds() + FLimits.TimeLimitMs : 0;
+}
+
+// Answers nonzero, which interrupts the statement, once its time is up or it must stop.
+int TSqliteDatabase::Progress(void* data)
+{
+    const auto& database = *static_cast<const TSqliteDatabase*>(data);
+    if (database.FDeadline != 0 && SteadyMilliseconds() > database.FDeadline) {
+        database.FStopReason = QStringLiteral("la consulta superó su tiempo máximo de %1 segundos")
+                                   .arg(database.FLimits.TimeLimitMs / 1000.0);
+        return 1;
+    }
+    if (database.FLimits.Interruption && ++database.FProgressCalls % InterruptionEvery == 0) {
+        database.FStopReason = database.FLimits.Interruption();
+        return database.FStopReason.isEmpty() ? 0 : 1;
+    }
+    return 0;
 }
 
 void TSqliteDatabase::ExecuteScript(const QString& sql)
@@ -350,11 +470,14 @@ void TSqliteDatabase::Bind(sqlite3_stmt* statement, const TParamValues& values) 
     }
 }
 
-data::TDataPacket TSqliteDatabase::Query(const QString& sql, const TParamValues& values) const
+data::TDataPacket TSqliteDatabase::Query(const QString& sql, const TParamValues& values,
+                                         const TReadRestriction* restriction) const
 {
-    StatementGuard guard{PrepareOne(FHandle, sql, true)};
+    StatementGuard guard{PrepareOne(FHandle, sql, true, restriction)};
     sqlite3_stmt* statement = guard.Statement;
     Bind(statement, values);
+    StartStatement();
+    qint64 bytes = 0;
 
     data::TDataPacket packet;
     const int columns = sqlite3_column_count(statement);
@@ -365,13 +488,23 @@ data::TDataPacket TSqliteDatabase::Query(const QString& sql, const TParamValues&
     }
     int status = SQLITE_ROW;
     while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (FLimits.MaxRows > 0 && static_cast<qint64>(packet.Rows.size()) >= FLimits.MaxRows)
+            throw rtl::Exception(
+                QStringLiteral("La consulta devuelve más de %1 filas, el máximo de una respuesta; acote la "
+                               "consulta")
+                    .arg(FLimits.MaxRows));
         data::TRecordValues row;
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) {
             const data::TFieldType type = packet.Fields[static_cast<std::size_t>(c)].DataType;
-            row.push_back(type == data::TFieldType::ftUnknown ? ColumnValue(statement, c)
-                                                              : FieldValue(ColumnValue(statement, c), type));
+            rtl::Variant raw = ColumnValue(statement, c, bytes);
+            row.push_back(type == data::TFieldType::ftUnknown ? std::move(raw) : FieldValue(raw, type));
         }
+        if (FLimits.MaxBytes > 0 && bytes > FLimits.MaxBytes)
+            throw rtl::Exception(
+                QStringLiteral("La consulta devuelve más de %1 bytes, el máximo de una respuesta; acote la "
+                               "consulta")
+                    .arg(FLimits.MaxBytes));
         packet.Rows.push_back(std::move(row));
     }
     if (status != SQLITE_DONE)
@@ -390,6 +523,7 @@ int TSqliteDatabase::Execute(const QString& sql, const TParamValues& values)
 {
     StatementGuard guard{Prepare(sql)};
     Bind(guard.Statement, values);
+    StartStatement();
     if (sqlite3_step(guard.Statement) != SQLITE_DONE)
         Fail(QStringLiteral("Error al ejecutar la sentencia"));
     return sqlite3_changes(FHandle);

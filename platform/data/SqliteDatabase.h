@@ -21,6 +21,23 @@ rtl::TDateTime DbTextToDate(const QString& text);
 // Answers the value of a named parameter (the name without its ":"); Empty for one it does not know.
 using TParamValues = std::function<rtl::Variant(const QString& name)>;
 
+// What a query may touch beyond being read-only, for queries whose text comes from outside: the columns
+// it may read (by table and column, as the schema names them) and the SQL functions it may call. An
+// empty check allows everything of its kind.
+struct TReadRestriction {
+    std::function<bool(const QString& table, const QString& column)> MayRead;
+    std::function<bool(const QString& function)> MayCall;
+};
+
+// Bounds of every statement on a connection; 0 means no bound. interruption, when set, is asked now and
+// then while a statement runs and answers why it must stop (empty: go on).
+struct TStatementLimits {
+    int TimeLimitMs = 0;
+    qint64 MaxRows = 0;  // rows one query may answer
+    qint64 MaxBytes = 0; // bytes of values one query may answer, counted as stored
+    std::function<QString()> Interruption;
+};
+
 // One connection to the payroll database, owned by one server session. Every statement is prepared and
 // its values are bound as parameters.
 class TSqliteDatabase {
@@ -34,13 +51,18 @@ public:
 
     sqlite3* Handle() const { return FHandle; }
 
+    // Applies to the statements that start after the call.
+    void SetLimits(TStatementLimits limits) { FLimits = std::move(limits); }
+
     // Runs a script of statements without parameters (the schema).
     void ExecuteScript(const QString& sql);
 
     // Runs a single read-only SELECT with its named parameters and answers its columns and rows; the
     // field types come from the columns' declared types, or from the values for computed columns.
-    // Raises rtl::Exception for anything that is not one read-only statement, and for SQL errors.
-    data::TDataPacket Query(const QString& sql, const TParamValues& values) const;
+    // Raises rtl::Exception for anything that is not one read-only statement, for what the restriction
+    // does not allow, and for SQL errors.
+    data::TDataPacket Query(const QString& sql, const TParamValues& values,
+                            const TReadRestriction* restriction = nullptr) const;
 
     // Runs one statement with its named parameters and answers the number of rows it changed.
     int Execute(const QString& sql, const TParamValues& values);
@@ -50,8 +72,16 @@ private:
     sqlite3_stmt* Prepare(const QString& sql) const;
     void Bind(sqlite3_stmt* statement, const TParamValues& values) const;
     [[noreturn]] void Fail(const QString& what) const;
+    // Starts the clock of a statement's time limit.
+    void StartStatement() const;
+    static int Progress(void* database);
 
     sqlite3* FHandle = nullptr;
+    TStatementLimits FLimits;
+    // The running statement's deadline (steady clock, ms; 0: none) and why it was stopped.
+    mutable qint64 FDeadline = 0;
+    mutable int FProgressCalls = 0;
+    mutable QString FStopReason;
 };
 
 } // namespace data

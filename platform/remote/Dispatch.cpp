@@ -6,11 +6,11 @@
 
 namespace remote {
 
-QByteArray Serve(TServerSession& session, const QByteArray& callBytes)
+QByteArray Serve(TServerSession& session, const QByteArray& callBytes, qsizetype maxDecodedSize)
 {
     TRemoteAnswer answer;
     try {
-        TRemoteCall call = DecodeCall(callBytes);
+        TRemoteCall call = DecodeCall(callBytes, maxDecodedSize);
         answer.Result = session.Call(call.Method, call.Arguments);
         answer.Arguments = std::move(call.Arguments);
     } catch (const rtl::Exception& e) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,18 @@ class TServerSession {
 public:
     virtual ~TServerSession() = default;
     virtual std::int32_t Call(const QString& method, std::vector<rtl::Variant>& arguments) = 0;
+
+    // Whether the session's user has logged in: until then a transport allows only small messages and
+    // little time. A session without logins is always in.
+    virtual bool LoggedIn() const { return true; }
+    // Told by the transport once, before the first call: the peer's address (empty in process) and a
+    // probe, cheap enough to call while a call runs, that answers true once the caller has gone, so that
+    // a long call can stop working for no one.
+    virtual void SetPeer(const QString& address, std::function<bool()> callerGone)
+    {
+        static_cast<void>(address);
+        static_cast<void>(callerGone);
+    }
 };
 
 // Makes one session per connection.

@@ -142,11 +142,11 @@ bool WriteAll(QTcpSocket& socket, const QByteArray& bytes)
     return true;
 }
 
-bool WaitForData(QTcpSocket& socket)
+bool WaitForData(QTcpSocket& socket, int timeoutMs)
 {
     // Bytes that arrived while the socket waited to write are already buffered; waitForReadyRead would
     // wait for more.
-    return socket.bytesAvailable() > 0 || socket.waitForReadyRead(-1);
+    return socket.bytesAvailable() > 0 || socket.waitForReadyRead(timeoutMs);
 }
 
 } // namespace remote

@@ -19,9 +19,9 @@ namespace remote {
 std::unique_ptr<TConnection> ConnectTcp(const QString& host, quint16 port, int connectTimeoutMs = 5000);
 
 // Blocking helpers that both ends of a connection use. WriteAll answers false when the connection broke
-// before every byte went out; WaitForData waits without a time limit until bytes are ready to read and
-// answers false when the connection closed instead.
+// before every byte went out; WaitForData waits until bytes are ready to read, at most timeoutMs (-1: no
+// limit), and answers false when the connection closed or the time ran out instead.
 bool WriteAll(QTcpSocket& socket, const QByteArray& bytes);
-bool WaitForData(QTcpSocket& socket);
+bool WaitForData(QTcpSocket& socket, int timeoutMs = -1);
 
 } // namespace remote

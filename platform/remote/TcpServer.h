@@ -1,12 +1,27 @@
 #pragma once
 
 #include "platform/remote/Session.h"
+#include "platform/remote/WireFormat.h"
 
 #include <QHostAddress>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace remote {
+
+// What one connection may cost the server. A connection that has not logged in may send only small
+// frames and must log in within the login time; a frame that has begun must arrive whole within the frame
+// time (an idle connection between frames, once logged in, waits as long as it likes). Connections beyond
+// the cap are answered with an error and closed.
+struct TTcpLimits {
+    qsizetype FrameBeforeLogin = 64 * 1024;
+    qsizetype Frame = MaxFrameSize;
+    qsizetype DecodedCall = MaxDecodedCallSize;
+    int LoginTimeoutMs = 30000;
+    int FrameTimeoutMs = 30000;
+    int MaxConnections = 256;
+};
 
 // Serves the sessions of a factory over TCP: every accepted connection is one session, opened when the
 // connection is accepted and destroyed when it closes. The listening socket and each connection run in
@@ -15,7 +30,10 @@ namespace remote {
 // the connection threads. Listen and Close are meant for the one thread that owns the server.
 class TTcpServer {
 public:
-    explicit TTcpServer(TSessionFactory& factory);
+    // log, when set, is told one line for each connection refused or ended by a limit; it is called from
+    // the connection threads.
+    explicit TTcpServer(TSessionFactory& factory, TTcpLimits limits = {},
+                        std::function<void(const QString&)> log = {});
     // Closes.
     ~TTcpServer();
     TTcpServer(const TTcpServer&) = delete;

@@ -274,7 +274,10 @@ TEST_F(TcpTest, AnOverlongFrameClosesOnlyItsConnection)
     raw.write(LengthHeader(static_cast<quint32>(MaxFrameSize) + 1));
     ASSERT_TRUE(raw.waitForBytesWritten(SafetyMs));
     EXPECT_TRUE(raw.waitForDisconnected(SafetyMs));
-    EXPECT_TRUE(raw.readAll().isEmpty());
+    QByteArray answer = raw.readAll();
+    const std::optional<QByteArray> frame = TakeFrame(answer);
+    ASSERT_TRUE(frame) << "the peer is told why";
+    EXPECT_THAT(DecodeAnswer(*frame).Error.toStdString(), StartsWith("La trama remota declara"));
 
     EXPECT_TRUE(LiveSessionsBecome(1));
     EXPECT_EQ(Count(*connection), 2);

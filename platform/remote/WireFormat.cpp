@@ -30,8 +30,9 @@
 //
 //   frame     on a byte stream each message travels as a uint32 length and the message; at most 64 MiB.
 //
-// A reader checks every length against the bytes that remain before it allocates; it does not reserve room
-// for the elements an array declares, since nested arrays could each claim the whole remaining input.
+// A reader checks every length against the bytes that remain before it allocates, and a call's reader also
+// against a budget of decoded memory: an array's elements are charged when its count is read, and each
+// text and byte array for what it holds, so that nested arrays cannot claim more than the budget together.
 
 #include "platform/remote/WireFormat.h"
 
@@ -41,6 +42,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace remote {
 namespace {
@@ -136,21 +138,41 @@ void ExpectEnd(const rtl::ByteReader& reader)
         reader.Fail(QStringLiteral("tienen %1 bytes de más al final").arg(reader.Remaining()));
 }
 
-rtl::Variant ReadValue(rtl::ByteReader& reader, int depth);
+// What decoding may still allocate; unlimited for the answers a client reads from its own server.
+class DecodeBudget {
+public:
+    explicit DecodeBudget(qsizetype bytes) : FLeft(bytes) {}
 
-std::vector<rtl::Variant> ReadArray(rtl::ByteReader& reader, int depth)
+    void Charge(const rtl::ByteReader& reader, qsizetype bytes)
+    {
+        if (bytes > FLeft)
+            reader.Fail(QStringLiteral("ocupan más memoria de la admitida al decodificarlos"));
+        FLeft -= bytes;
+    }
+
+private:
+    qsizetype FLeft;
+};
+
+constexpr qsizetype Unlimited = std::numeric_limits<qsizetype>::max();
+
+rtl::Variant ReadValue(rtl::ByteReader& reader, int depth, DecodeBudget& budget);
+
+std::vector<rtl::Variant> ReadArray(rtl::ByteReader& reader, int depth, DecodeBudget& budget)
 {
     if (depth > MaxArrayDepth)
         reader.Fail(QStringLiteral("anidan más de %1 arreglos").arg(MaxArrayDepth));
     // Each element takes at least its kind byte.
     const std::uint32_t count = reader.Count(1);
+    budget.Charge(reader, static_cast<qsizetype>(count) * static_cast<qsizetype>(sizeof(rtl::Variant)));
     std::vector<rtl::Variant> elements;
+    elements.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i)
-        elements.push_back(ReadValue(reader, depth));
+        elements.push_back(ReadValue(reader, depth, budget));
     return elements;
 }
 
-rtl::Variant ReadValue(rtl::ByteReader& reader, int depth)
+rtl::Variant ReadValue(rtl::ByteReader& reader, int depth, DecodeBudget& budget)
 {
     const auto code = reader.Number<std::uint8_t>();
     const KindCode* entry = FindCode(code);
@@ -162,15 +184,21 @@ rtl::Variant ReadValue(rtl::ByteReader& reader, int depth)
     case rtl::VarType::Null:
         return rtl::Variant::Null();
     case rtl::VarType::Array:
-        return ReadArray(reader, depth + 1);
-    default:
-        return rtl::ReadScalarValue(reader, entry->Kind);
+        return ReadArray(reader, depth + 1, budget);
+    default: {
+        rtl::Variant value = rtl::ReadScalarValue(reader, entry->Kind);
+        if (entry->Kind == rtl::VarType::String)
+            budget.Charge(reader, value.ToString().size() * static_cast<qsizetype>(sizeof(QChar)));
+        else if (entry->Kind == rtl::VarType::ByteArray)
+            budget.Charge(reader, value.ToByteArray().size());
+        return value;
+    }
     }
 }
 
-std::vector<rtl::Variant> ReadArguments(rtl::ByteReader& reader)
+std::vector<rtl::Variant> ReadArguments(rtl::ByteReader& reader, DecodeBudget& budget)
 {
-    return ReadArray(reader, 0);
+    return ReadArray(reader, 0, budget);
 }
 
 } // namespace
@@ -190,7 +218,8 @@ rtl::Variant ReadVariant(const QByteArray& in, qsizetype& position)
             ReadWording.Prefix +
             QStringLiteral("la posición %1 está fuera de sus %2 bytes").arg(position).arg(in.size()));
     rtl::ByteReader reader(in, position, ReadWording);
-    rtl::Variant value = ReadValue(reader, 0);
+    DecodeBudget budget(Unlimited);
+    rtl::Variant value = ReadValue(reader, 0, budget);
     position = reader.Position();
     return value;
 }
@@ -205,14 +234,15 @@ QByteArray EncodeCall(const TRemoteCall& call)
     return out.Result();
 }
 
-TRemoteCall DecodeCall(const QByteArray& bytes)
+TRemoteCall DecodeCall(const QByteArray& bytes, qsizetype maxDecodedSize)
 {
     rtl::ByteReader reader(bytes, 0, ReadWording);
     ExpectMagic(reader, CallMagic, QStringLiteral("una llamada"));
     TRemoteCall call;
     call.SessionId = reader.Number<quint64>();
     call.Method = reader.Text();
-    call.Arguments = ReadArguments(reader);
+    DecodeBudget budget(maxDecodedSize);
+    call.Arguments = ReadArguments(reader, budget);
     ExpectEnd(reader);
     return call;
 }
@@ -234,7 +264,8 @@ TRemoteAnswer DecodeAnswer(const QByteArray& bytes)
     TRemoteAnswer answer;
     answer.Result = reader.Number<qint32>();
     answer.Error = reader.Text();
-    answer.Arguments = ReadArguments(reader);
+    DecodeBudget budget(Unlimited);
+    answer.Arguments = ReadArguments(reader, budget);
     ExpectEnd(reader);
     return answer;
 }
@@ -254,16 +285,17 @@ QByteArray Frame(const QByteArray& payload)
     return out;
 }
 
-std::optional<QByteArray> TakeFrame(QByteArray& buffer)
+std::optional<QByteArray> TakeFrame(QByteArray& buffer, qsizetype maxSize)
 {
     constexpr qsizetype HeaderSize = sizeof(std::uint32_t);
     if (buffer.size() < HeaderSize)
         return std::nullopt;
     const auto length = qFromLittleEndian<std::uint32_t>(buffer.constData());
-    if (length > MaxFrameSize)
+    const qsizetype limit = std::min(maxSize, MaxFrameSize);
+    if (length > limit)
         throw rtl::Exception(QStringLiteral("La trama remota declara %1 bytes, más que el máximo de %2 bytes")
                                  .arg(length)
-                                 .arg(MaxFrameSize));
+                                 .arg(limit));
     const auto size = static_cast<qsizetype>(length);
     if (buffer.size() - HeaderSize < size)
         return std::nullopt;

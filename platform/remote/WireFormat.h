@@ -15,6 +15,9 @@ namespace remote {
 inline constexpr qsizetype MaxFrameSize = 64 * 1024 * 1024;
 // Arrays nested deeper than this are refused, so that hostile bytes cannot exhaust the stack.
 inline constexpr int MaxArrayDepth = 64;
+// What one decoded call may take in memory at most, by default: a value costs far more decoded than on
+// the wire (an Empty is one byte there), so the frame limit alone does not bound it.
+inline constexpr qsizetype MaxDecodedCallSize = 2 * MaxFrameSize;
 
 // Variants cross the wire with their kinds intact: Empty, Null, SmallInt, Integer, Double, Currency, Date,
 // String, Boolean, Byte, ByteArray and Array (nested arrays allowed). Raises rtl::Exception for text that is
@@ -42,8 +45,10 @@ struct TRemoteAnswer {
 };
 
 QByteArray EncodeCall(const TRemoteCall& call);
-// Raises rtl::Exception on malformed bytes, including bytes left over after the call.
-TRemoteCall DecodeCall(const QByteArray& bytes);
+// Raises rtl::Exception on malformed bytes, including bytes left over after the call, and before it
+// allocates more than maxDecodedSize bytes for the values (counted as every variant's own size plus the
+// characters and bytes it holds).
+TRemoteCall DecodeCall(const QByteArray& bytes, qsizetype maxDecodedSize = MaxDecodedCallSize);
 QByteArray EncodeAnswer(const TRemoteAnswer& answer);
 // Raises rtl::Exception on malformed bytes, including bytes left over after the answer.
 TRemoteAnswer DecodeAnswer(const QByteArray& bytes);
@@ -52,8 +57,8 @@ TRemoteAnswer DecodeAnswer(const QByteArray& bytes);
 // Raises rtl::Exception when the payload is longer than MaxFrameSize.
 QByteArray Frame(const QByteArray& payload);
 // Takes one complete frame off the front of buffer and answers its payload; std::nullopt, with buffer
-// untouched, while the frame is incomplete. Raises rtl::Exception as soon as a length over MaxFrameSize is
-// seen, without waiting for its bytes.
-std::optional<QByteArray> TakeFrame(QByteArray& buffer);
+// untouched, while the frame is incomplete. Raises rtl::Exception as soon as a length over maxSize (at
+// most MaxFrameSize) is seen, without waiting for its bytes.
+std::optional<QByteArray> TakeFrame(QByteArray& buffer, qsizetype maxSize = MaxFrameSize);
 
 } // namespace remote

@@ -448,6 +448,45 @@ TEST(RemoteMessages, MalformedHeadersRaise)
 
 // Damaged bytes anywhere either still decode or raise rtl::Exception; run under the sanitizers this also
 // shows that no damaged length is trusted.
+// A call is charged what it takes decoded, not on the wire: each element its own size, each text and
+// byte array what it holds, nested arrays together.
+TEST(RemoteMessages, ACallDecodingToMoreThanItsBudgetIsRefused)
+{
+    const qsizetype element = sizeof(Variant);
+    const auto call = [](std::vector<Variant> arguments) {
+        return EncodeCall({0, QStringLiteral("M"), std::move(arguments)});
+    };
+    const std::vector<Variant> empties(100);
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        qsizetype Budget;
+        bool Fits;
+    } cases[] = {
+        {"elements within", call({Variant(empties)}), 101 * element, true},
+        {"elements beyond", call({Variant(empties)}), 100 * element, false},
+        {"text within", call({QString(100, u'x')}), element + 200, true},
+        {"text beyond", call({QString(100, u'x')}), element + 199, false},
+        {"bytes beyond", call({QByteArray(100, 'x')}), element + 99, false},
+        {"nested arrays together",
+         call({Variant(std::vector<Variant>(10, Variant(std::vector<Variant>(10))))}), 100 * element, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Fits) {
+            EXPECT_NO_THROW(DecodeCall(c.Bytes, c.Budget));
+            continue;
+        }
+        try {
+            DecodeCall(c.Bytes, c.Budget);
+            ADD_FAILURE() << "decoded";
+        } catch (const rtl::Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("ocupan más memoria de la admitida")))
+                << e.what();
+        }
+    }
+}
+
 TEST(RemoteMessages, DamagedBytesNeverCrash)
 {
     const QByteArray sample = EncodeAnswer(GenericAnswer());

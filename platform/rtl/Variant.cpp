@@ -14,6 +14,8 @@ namespace {
 template <class... Handlers> struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
+// Spelled out for compilers without class template argument deduction for aggregates (clang 14).
+template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 // The platform rounds half to even when it turns a double into an integer.
 bool RoundToInt64(double value, std::int64_t& result)
