@@ -89,8 +89,8 @@ TDtmNmReporte::TDtmNmReporte()
       cDsAfpPeru(QStringLiteral("cDsAfpPeru")), CdsTotCesan(QStringLiteral("CdsTotCesan")),
       CdsFirma(QStringLiteral("CdsFirma")), cdsLogoTarvo(QStringLiteral("cdsLogoTarvo")),
       CdsEmpleados(QStringLiteral("CdsEmpleados")), cdsReporteTarvo(QStringLiteral("cdsReporteTarvo")),
-      cdsPrimaExtraLegal(QStringLiteral("cdsPrimaExtraLegal")), CdsVacacEcu(QStringLiteral("CdsVacacEcu")),
-      CdsBasesEcua(QStringLiteral("CdsBasesEcua"))
+      cdsPrimaExtraLegal(QStringLiteral("cdsPrimaExtraLegal")), cdsEmbargos(QStringLiteral("cdsEmbargos")),
+      CdsVacacEcu(QStringLiteral("CdsVacacEcu")), CdsBasesEcua(QStringLiteral("CdsBasesEcua"))
 {
     using T = TFieldType;
     Crear(QryLocal, EmpleadoLocal());
@@ -120,6 +120,9 @@ TDtmNmReporte::TDtmNmReporte()
     Crear(cdsPrimaExtraLegal, {Flotante(u"COD_EMPL"), Texto(u"NRO_CONT", 12), Texto(u"NOM_CONC", 40),
                                De(u"COD_CONC", T::ftSmallint), Texto(u"CON_ORIG", 1), Texto(u"CLA_CONC", 20),
                                De(u"COD_CONO", T::ftSmallint)});
+    Crear(cdsEmbargos, {Flotante(u"COD_EMPL"), Texto(u"NRO_CONT", 12), De(u"RMT_EMBA", T::ftInteger),
+                        Texto(u"NOM_EMBA", 40), De(u"COD_CONC", T::ftSmallint), Texto(u"NOM_CONC", 40),
+                        Flotante(u"POR_DESC"), Flotante(u"VAL_TOTA")});
     Crear(CdsVacacEcu, {De(u"FEC_CAU1", T::ftDate), De(u"FEC_CAU2", T::ftDate), Flotante(u"VAL_BASE"),
                         Flotante(u"DIA_TOMD"), Flotante(u"COM_DINE")});
     Crear(CdsBasesEcua, {De(u"FEC_INIC", T::ftDate), De(u"FEC_FINA", T::ftDate), Flotante(u"VAL_BASE")});

@@ -1,0 +1,274 @@
+// The prose report's record of the public-services customer's showcase contract (company 6): its row,
+// its garnishments, its items and each sentence byte for byte against the template filled from the
+// contract's own register rows.
+
+#include "library/UGnLibre.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqliteDatabase.h"
+#include "platform/rtl/DateTime.h"
+#include "report/prose_text.h"
+#include "report/run_fixture.h"
+
+#include <QHash>
+
+namespace {
+
+using rtl::Variant;
+
+constexpr int Tarvo = 6;
+constexpr double Empleado = 1010003598;
+const QString Contrato = QStringLiteral("000003");
+
+// Sentences are compared as UTF-8, which a failure shows as text.
+std::string T(const QString& text)
+{
+    return text.toStdString();
+}
+
+QString Lower(rtl::TDateTime fecha)
+{
+    return TDtmNmReporte::FechaEnLetras(fecha).toLower();
+}
+
+class ProseRecordTest : public engine_testing::RunTest {
+protected:
+    void SetUp() override
+    {
+        RunTest::SetUp();
+        FDb = std::make_unique<data::TSqliteDatabase>(Demo().DatabasePath());
+    }
+    void TearDown() override
+    {
+        // Each test's changes to the demo rows are undone, last first.
+        for (auto deshacer = FDeshacer.rbegin(); deshacer != FDeshacer.rend(); ++deshacer)
+            Ejecutar(*deshacer);
+        FDb.reset();
+        RunTest::TearDown();
+    }
+
+    // The definitive format-C run of the company up to its records, which stay alive for the test.
+    void Llenar()
+    {
+        PrepararCorrida(0, 2, Tarvo, false);
+        Engine().gStTarvo = QStringLiteral("S");
+        TDtmNmReporteProbe::PrepararQuerys(Engine());
+        Engine().PrepararEmpresa();
+        Engine().PrepararDefinitiva();
+        ASSERT_TRUE(Engine().gDcRegistrosTarvo);
+    }
+
+    const TEmpleadoTarvo& Registro()
+    {
+        const TRegistrosTarvo* registro = Engine().gDcRegistrosTarvo->Find(ClaveRegistro(Empleado, Contrato));
+        EXPECT_NE(registro, nullptr);
+        static const TRegistrosTarvo vacio;
+        return registro ? registro->EmpleadoTarvo : vacio.EmpleadoTarvo;
+    }
+
+    void Ejecutar(const QString& sql, const QHash<QString, Variant>& valores = {})
+    {
+        FDb->Execute(sql, [&](const QString& nombre) { return valores.value(nombre); });
+    }
+    // Changes demo rows for one test; the undo statement runs when the test ends.
+    void Cambiar(const QString& sql, const QString& deshacer)
+    {
+        Ejecutar(sql);
+        FDeshacer.push_back(deshacer);
+    }
+
+    // The first row of a query on the contract (:E employee, :C contract, company 6).
+    data::TRecordValues Fila(const QString& sql) const
+    {
+        const data::TDataPacket filas = FDb->Query(sql, [](const QString& nombre) -> Variant {
+            if (nombre == QStringLiteral("E"))
+                return Empleado;
+            if (nombre == QStringLiteral("C"))
+                return Contrato;
+            return std::int16_t{Tarvo};
+        });
+        EXPECT_FALSE(filas.Rows.empty()) << sql.toStdString();
+        return filas.Rows.empty() ? data::TRecordValues(8) : filas.Rows.front();
+    }
+
+    double HorasMes() const
+    {
+        return Fila(QStringLiteral(
+            "SELECT VAL_VARI FROM NM_VARIG WHERE COD_EMPR = :P AND COD_VARI = 'HOR_MESS'"))[0]
+            .ToString()
+            .toDouble();
+    }
+
+    // The sentence of the severance register as the template gives it, from the register's own row.
+    QString SentenciaCesantias(rtl::TDateTime fin) const
+    {
+        const data::TRecordValues r = Fila(QStringLiteral(
+            "SELECT FEC_DESD, FEC_HAST, DIA_NOTR, BAS_LIQU, DIA_TRAB FROM NM_CESAN WHERE COD_EMPR = :P AND "
+            "COD_EMPL = :E AND NRO_CONT = :C AND TIP_CESA = 'D'"));
+        const double anticipos =
+            Fila(QStringLiteral("SELECT COALESCE(SUM(VAL_PCES), 0) FROM NM_CESAN WHERE COD_EMPR = :P AND "
+                                "COD_EMPL = :E AND "
+                                "NRO_CONT = :C AND TIP_CESA = 'P' AND substr(FEC_DESD, 1, 4) = '%1' AND "
+                                "substr(FEC_HAST, 1, 4) = '%1'")
+                     .arg(rtl::DecodeDate(fin).Year))[0]
+                .ToDouble();
+        const rtl::TDateTime desde = r[0].ToDateTime();
+        const double ausencias = r[2].ToDouble();
+        const int dias = static_cast<int>(fin - desde) + 1;
+        const double valor =
+            r[3].ToDouble() * HorasMes() * (dias - ausencias) / prosa::DiasDelAnio(r[1].ToDateTime());
+        const QString ausencia =
+            ausencias != 0 ? QStringLiteral(" (tuvo ausencias durante %1 días)").arg(ausencias) : QString();
+        return QStringLiteral("Laboró durante %1 días, contados del %2 al %3%4, que le dan derecho a una "
+                              "proporción de %5 días de cesantías, liquidadas a %6 cada día, para un valor a "
+                              "pagar de %7 menos anticipos cesantías %8, para un saldo cesantías de %9.")
+            .arg(QString::number(dias), Lower(desde), Lower(prosa::DomingoSiguiente(fin)), ausencia,
+                 prosa::Dias(r[4].ToDouble()), prosa::Monto(r[3].ToDouble() * 8), prosa::Monto(valor),
+                 prosa::Monto(anticipos), prosa::Monto(valor - anticipos));
+    }
+
+    std::unique_ptr<data::TSqliteDatabase> FDb;
+    std::vector<QString> FDeshacer;
+};
+
+TEST_F(ProseRecordTest, TheReportRowOfTheContract)
+{
+    Llenar();
+    data::TClientDataSet& filas = Engine().cdsReporteTarvo;
+    ASSERT_TRUE(filas.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), Variant::ArrayOf({Empleado, Contrato})));
+    const data::TRecordValues c = Fila(QStringLiteral(
+        "SELECT e.NOM_EMPL, e.APE_EMPL, c.FEC_INGR, c.FEC_DEJA, c.SUE_BASI, c.REG_CESA, c.GAS_PERS FROM "
+        "BI_EMPLE "
+        "e, NM_CONTR c WHERE c.COD_EMPR = :P AND c.COD_EMPL = :E AND c.NRO_CONT = :C AND e.COD_EMPR = "
+        "c.COD_EMPR AND e.COD_EMPL = c.COD_EMPL"));
+    const auto texto = [&](const char* campo) {
+        return filas.FieldByName(QString::fromLatin1(campo)).AsString();
+    };
+    EXPECT_EQ(texto("NOM_EMPL"), TDtmNmReporte::NombrePropio(c[0].ToString().trimmed()));
+    EXPECT_EQ(texto("APE_EMPL"), TDtmNmReporte::NombrePropio(c[1].ToString().trimmed()));
+    EXPECT_NE(texto("NOM_EMPL"), c[0].ToString().trimmed());
+    EXPECT_EQ(texto("FEC_INGR"), Lower(c[2].ToDateTime()));
+    EXPECT_EQ(texto("FEC_DEJA"), QStringLiteral("30 de junio de 2025"));
+    EXPECT_EQ(filas.FieldByName(QStringLiteral("FEC_DEJC")).AsDateTime(), c[3].ToDateTime());
+    EXPECT_EQ(texto("REG_IMEN"), c[5].ToString() == QStringLiteral("C") ? QStringLiteral("Anualizado")
+                                                                        : QStringLiteral("Retroactivo"));
+    EXPECT_EQ(texto("GAS_PERS"), c[6].ToString());
+    EXPECT_EQ(texto("TIP_REMU"), QStringLiteral("C"));
+    // The basic daily salary: the hourly salary to two decimals, times the 8 hours of full time.
+    EXPECT_DOUBLE_EQ(filas.FieldByName(QStringLiteral("SUE_BASI")).AsFloat(),
+                     prosa::RedondearPar(c[4].ToDouble() / HorasMes(), 2) * 8);
+    EXPECT_EQ(texto("ENC_ARGO"), QStringLiteral("N"));
+    // The fill gave the settlement lines back their filter: the next employee's test reads its own lines.
+    EXPECT_TRUE(Privado(QStringLiteral("QryPrenoIngYEgr"))->Filtered());
+}
+
+TEST_F(ProseRecordTest, EachSentenceIsItsTemplateFilledFromTheContractsRows)
+{
+    Llenar();
+    const TEmpleadoTarvo& r = Registro();
+    const rtl::TDateTime fin = rtl::EncodeDate(2025, 6, 30);
+    ASSERT_TRUE(r.Cesantias);
+    EXPECT_EQ(T(r.ProsaCesantias), T(SentenciaCesantias(fin)));
+
+    const data::TRecordValues intereses = Fila(QStringLiteral(
+        "SELECT POR_INTE, VAL_PINT FROM NM_CESAN WHERE COD_EMPR = :P AND COD_EMPL = :E AND NRO_CONT = :C AND "
+        "TIP_CESA = 'D'"));
+    ASSERT_TRUE(r.IntCesantias);
+    EXPECT_EQ(T(r.ProsaIntCesantias),
+              T(QStringLiteral(
+                    "Laboró durante 181 días del 1 de enero de 2025 al 30 de junio de 2025, que equivalen "
+                    "al %1% del saldo de las cesantías para un valor de intereses de %2.")
+                    .arg(intereses[0].ToDouble())
+                    .arg(prosa::Monto(intereses[1].ToDouble()))));
+
+    const data::TRecordValues vacaciones = Fila(QStringLiteral(
+        "SELECT SUM(DIA_PAGD), SUM(COM_DINE), MIN(ULT_SUEL + PRO_VARI) FROM NM_VACAC WHERE COD_EMPR = :P AND "
+        "COD_EMPL = :E AND NRO_CONT = :C AND TIP_VACA = 'D' AND FEC_PAGO = '2025-06-30 00:00:00' AND "
+        "OBS_ERVA IS NULL"));
+    ASSERT_TRUE(r.Vacaciones);
+    EXPECT_EQ(T(r.ProsaVacaciones),
+              T(QStringLiteral("Hasta el 30 de junio de 2025, son %1 días hábiles de vacaciones, "
+                               "que liquidadas a %2 cada día, para un valor a pagar de %3.")
+                    .arg(prosa::Dias(vacaciones[0].ToDouble()), prosa::Monto(vacaciones[2].ToDouble() * 8),
+                         prosa::Monto(vacaciones[1].ToDouble()))));
+    EXPECT_DOUBLE_EQ(r.DiasVacacPend, vacaciones[0].ToDouble());
+
+    // The vacation bonus (19) and the recreation bonus (20) from their register rows.
+    const auto prima = [&](int concepto) {
+        const data::TRecordValues linea =
+            Fila(QStringLiteral(
+                     "SELECT SUM(CAN_ACUM) FROM (SELECT CAN_ACUM FROM NM_PRENO WHERE COD_EMPR = :P AND "
+                     "COD_EMPL = :E AND NRO_CONT = :C AND TIP_NOMI = 'D' AND COD_CONC = %1 UNION ALL SELECT "
+                     "CAN_ACUM FROM NM_ACUMU WHERE COD_EMPR = :P AND COD_EMPL = :E AND NRO_CONT = :C AND "
+                     "TIP_NOMI = 'D' AND COD_CONC = %1)")
+                     .arg(concepto));
+        const data::TRecordValues registro =
+            Fila(QStringLiteral(
+                     "SELECT SUM(VAL_CONC), MIN(BAS_LIQU) FROM NM_EXVAC WHERE COD_EMPR = :P AND COD_EMPL = "
+                     ":E AND NRO_CONT = :C AND COD_CONC = %1 AND FEC_PAGO = '2025-06-30 00:00:00'")
+                     .arg(concepto));
+        return std::tuple{linea[0].ToDouble(), registro[1].ToDouble() * 8, registro[0].ToDouble()};
+    };
+    const auto [diasPrima, tarifaPrima, valorPrima] = prima(19);
+    ASSERT_TRUE(r.PrimaVacaciones);
+    EXPECT_EQ(T(r.ProsaPrimaVacaciones),
+              T(QStringLiteral("Son %1 días liquidados a %2 cada día, para un valor a pagar de %3.")
+                    .arg(prosa::Dias(diasPrima), prosa::Monto(tarifaPrima), prosa::Monto(valorPrima))));
+    const auto [diasBono, tarifaBono, valorBono] = prima(20);
+    ASSERT_TRUE(r.BonificacionRecreacion);
+    EXPECT_EQ(
+        T(r.ProsaBonifRecreacion),
+        T(QStringLiteral("Hasta el 30 de junio de 2025 cuenta con %1 días hábiles de vacaciones, que "
+                         "corresponden a %2 días de bonificación por recreación, que liquidados a %3 cada "
+                         "día, para un valor a pagar de %4.")
+              .arg(prosa::Dias(vacaciones[0].ToDouble()), prosa::Dias(diasBono), prosa::Monto(tarifaBono),
+                   prosa::Monto(valorBono))));
+
+    // An official worker: the seniority bonus, and neither technical nor services bonus.
+    ASSERT_TRUE(r.PrimaAntiguedad);
+    EXPECT_TRUE(r.ProsaPrimaAntiguedad.startsWith(QStringLiteral("El ")));
+    EXPECT_TRUE(
+        r.ProsaPrimaAntiguedad.contains(QStringLiteral(" años de servicios, desde los días causados dentro "
+                                                       "del último quinquenio tiene acumulado ")));
+    EXPECT_FALSE(r.PrimaTecnica);
+    EXPECT_FALSE(r.BonificacionServPrest);
+    EXPECT_FALSE(r.Indemnizacion);
+    EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
+}
+
+TEST_F(ProseRecordTest, AFridayLeavingDateInALeapYearIsWrittenAsTheSunday)
+{
+    // The contract and its severance register end on Friday 5 July 2024, with three days of absence.
+    Cambiar(QStringLiteral("UPDATE NM_CONTR SET FEC_DEJA = '2024-07-05 00:00:00' WHERE COD_EMPR = 6 AND "
+                           "COD_EMPL = 1010003598 AND NRO_CONT = '000003'"),
+            QStringLiteral("UPDATE NM_CONTR SET FEC_DEJA = '2025-06-30 00:00:00' WHERE COD_EMPR = 6 AND "
+                           "COD_EMPL = 1010003598 AND NRO_CONT = '000003'"));
+    Cambiar(QStringLiteral(
+                "UPDATE NM_CESAN SET FEC_HAST = '2024-07-05 00:00:00', FEC_DESD = '2024-01-01 "
+                "00:00:00', DIA_NOTR = 3 WHERE COD_EMPR = 6 AND COD_EMPL = 1010003598 AND TIP_CESA = 'D'"),
+            QStringLiteral(
+                "UPDATE NM_CESAN SET FEC_HAST = '2025-06-30 00:00:00', FEC_DESD = '2025-01-01 "
+                "00:00:00', DIA_NOTR = 0 WHERE COD_EMPR = 6 AND COD_EMPL = 1010003598 AND TIP_CESA = 'D'"));
+    Llenar();
+    data::TClientDataSet& filas = Engine().cdsReporteTarvo;
+    ASSERT_TRUE(filas.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), Variant::ArrayOf({Empleado, Contrato})));
+    EXPECT_EQ(filas.FieldByName(QStringLiteral("FEC_DEJA")).AsString(), QStringLiteral("7 de julio de 2024"));
+    EXPECT_EQ(filas.FieldByName(QStringLiteral("FEC_DEJC")).AsDateTime(), rtl::EncodeDate(2024, 7, 5));
+
+    const TEmpleadoTarvo& r = Registro();
+    ASSERT_TRUE(r.Cesantias);
+    const QString esperada = SentenciaCesantias(rtl::EncodeDate(2024, 7, 7));
+    EXPECT_EQ(T(r.ProsaCesantias), T(esperada));
+    EXPECT_TRUE(
+        esperada.contains(QStringLiteral("contados del 1 de enero de 2024 al 7 de julio de 2024 (tuvo "
+                                         "ausencias durante 3 días), que le dan")));
+    // 2024 has 366 days: the value is the base × hours × (days − absences) / 366.
+    const double base =
+        Fila(QStringLiteral("SELECT BAS_LIQU FROM NM_CESAN WHERE COD_EMPR = :P AND COD_EMPL = :E "
+                            "AND TIP_CESA = 'D'"))[0]
+            .ToDouble();
+    EXPECT_TRUE(r.ProsaCesantias.contains(prosa::Monto(base * HorasMes() * (189 - 3) / 366)));
+    ASSERT_TRUE(r.Vacaciones);
+    EXPECT_TRUE(r.ProsaVacaciones.startsWith(QStringLiteral("Hasta el 7 de julio de 2024, son ")));
+}
+
+} // namespace
