@@ -271,4 +271,129 @@ TEST_F(ProseRecordTest, AFridayLeavingDateInALeapYearIsWrittenAsTheSunday)
     EXPECT_TRUE(r.ProsaVacaciones.startsWith(QStringLiteral("Hasta el 7 de julio de 2024, son ")));
 }
 
+// Rows of the contract written by a test, removed when it ends.
+const QString Linea = QStringLiteral(
+    "INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, FEC_ACUM, FEC_FINA, CAN_ACUM, "
+    "VAL_ACUM, VAL_TOTA, NUM_DIAS) VALUES (6, 1010003598, '000003', %1, 'D', '2025-06-30 00:00:00', "
+    "'2025-06-30 00:00:00', %2, %3, %4, %2)");
+QString SinLinea(int concepto)
+{
+    return QStringLiteral(
+               "DELETE FROM NM_PRENO WHERE COD_EMPR = 6 AND COD_EMPL = 1010003598 AND COD_CONC = %1")
+        .arg(concepto);
+}
+
+TEST_F(ProseRecordTest, GarnishmentRowsBelongToTheirContractAndAddUpToTheWithheldLines)
+{
+    Llenar();
+    data::TClientDataSet& filas = Engine().cdsEmbargos;
+    // The lines of garnishment 1 lie in both line tables; its rows are written once all the same.
+    const double retenido = Fila(QStringLiteral(
+        "SELECT SUM(VAL_ACUM) FROM (SELECT VAL_ACUM FROM NM_PRENO WHERE COD_EMPR = :P AND "
+        "COD_EMPL = :E AND NRO_CONT = :C AND SEC_CONC = 1 UNION ALL SELECT VAL_ACUM FROM "
+        "NM_ACUMU WHERE COD_EMPR = :P AND COD_EMPL = :E AND NRO_CONT = :C AND SEC_CONC = 1)"))[0]
+                                .ToDouble();
+    double total = 0;
+    QList<int> conceptos;
+    for (filas.First(); !filas.Eof(); filas.Next()) {
+        EXPECT_EQ(filas.FieldByName(QStringLiteral("COD_EMPL")).AsFloat(), Empleado);
+        EXPECT_EQ(filas.FieldByName(QStringLiteral("NRO_CONT")).AsString(), Contrato);
+        EXPECT_EQ(filas.FieldByName(QStringLiteral("RMT_EMBA")).AsInteger(), 1);
+        conceptos << filas.FieldByName(QStringLiteral("COD_CONC")).AsInteger();
+        total += filas.FieldByName(QStringLiteral("VAL_TOTA")).AsFloat();
+    }
+    // Salary, service bonus and the vacation concept, each once, then the salary's balancing row.
+    EXPECT_EQ(conceptos, (QList<int>{1, 13, 15, 1}));
+    EXPECT_DOUBLE_EQ(total, retenido);
+
+    // Without a salary concept no balancing row is written.
+    Cambiar(QStringLiteral("UPDATE NM_PARCO SET COD_SUEL = NULL WHERE COD_EMPR = 6"),
+            QStringLiteral("UPDATE NM_PARCO SET COD_SUEL = 1 WHERE COD_EMPR = 6"));
+    NuevoMotor();
+    Llenar();
+    EXPECT_EQ(Engine().cdsEmbargos.RecordCount(), 3);
+}
+
+TEST_F(ProseRecordTest, TheIndemnityCountsTheServersDaysNotWorked)
+{
+    Cambiar(Linea.arg(17).arg(30).arg(4500000).arg(18750), SinLinea(17));
+    Cambiar(QStringLiteral("INSERT INTO NM_AUSEN VALUES (6, 1010003598, '000003', '2025-03-03 00:00:00', "
+                           "'2025-03-07 00:00:00', 'L')"),
+            QStringLiteral("DELETE FROM NM_AUSEN WHERE COD_EMPR = 6 AND COD_EMPL = 1010003598"));
+    Llenar();
+    const TEmpleadoTarvo& r = Registro();
+    ASSERT_TRUE(r.Indemnizacion);
+    const QDate ingreso = rtl::ToQDate(
+        Fila(QStringLiteral("SELECT FEC_INGR FROM NM_CONTR WHERE COD_EMPR = :P AND COD_EMPL = :E AND "
+                            "NRO_CONT = :C"))[0]
+            .ToDateTime());
+    // The dates as they stand, with capital month names; five days of leave.
+    EXPECT_EQ(
+        T(r.ProsaIndemnizacion),
+        T(QStringLiteral("Sirvió durante %1 días, contados del %2 al 30 de Junio de 2025 (tuvo 5 días de "
+                         "ausencias), que le dan derecho a 30.00000 días de indemnización, que liquidados a "
+                         "$ 150,000.00, valen $ 4,500,000.00.")
+              .arg(ingreso.daysTo(QDate(2025, 6, 30)) + 1)
+              .arg(TDtmNmReporte::FechaEnLetras(rtl::FromQDate(ingreso)))));
+    EXPECT_TRUE(Errores().isEmpty());
+}
+
+TEST_F(ProseRecordTest, ADayCountTheServerRefusesIsTheEmployeesErrorAndNoSentence)
+{
+    Cambiar(Linea.arg(17).arg(30).arg(4500000).arg(18750), SinLinea(17));
+    Cambiar(QStringLiteral("UPDATE NM_PARES SET DIA_TOMA = 'X' WHERE COD_EMPR = 6"),
+            QStringLiteral("UPDATE NM_PARES SET DIA_TOMA = 'C' WHERE COD_EMPR = 6"));
+    Llenar();
+    const TEmpleadoTarvo& r = Registro();
+    EXPECT_TRUE(r.Indemnizacion);
+    EXPECT_EQ(T(r.ProsaIndemnizacion), "");
+    const QStringList errores = Errores();
+    ASSERT_EQ(errores.size(), 1);
+    EXPECT_TRUE(errores.front().contains(QStringLiteral("Empleado: 1010003598 - Contrato: 000003 - Días "
+                                                        "trabajados: ")))
+        << T(errores.front());
+    EXPECT_TRUE(errores.front().contains(QStringLiteral("'X'"))) << T(errores.front());
+}
+
+TEST_F(ProseRecordTest, TwoExtraLegalBonusesGiveTwoRowsAndTwoSentencesInOrder)
+{
+    // The group's extra-legal protocol lists the vacation bonus (19) and the technical bonus (21); both have
+    // a line and a register row on the process date.
+    Cambiar(Linea.arg(21).arg(15).arg(250000).arg(16000), SinLinea(21));
+    Cambiar(QStringLiteral("UPDATE NM_CONCE SET NOM_CONC = 'Prima técnica especial' WHERE COD_EMPR = 6 AND "
+                           "COD_CONC = 21"),
+            QStringLiteral(
+                "UPDATE NM_CONCE SET NOM_CONC = 'PRIMA TECNICA' WHERE COD_EMPR = 6 AND COD_CONC = 21"));
+    for (const auto& [concepto, valor] : {std::pair{19, 95000}, std::pair{21, 250000}})
+        Cambiar(QStringLiteral(
+                    "INSERT INTO NM_PRIMA (COD_EMPR, COD_EMPL, NRO_CONT, TIP_LPRI, FEC_DESD, FEC_HAST, "
+                    "DIA_LABO, DIA_NOTR, FEC_PAGO, BAS_LIQU, COD_CONC, VAL_PRIM) VALUES (6, 1010003598, "
+                    "'000003', 'D', '2025-01-01 00:00:00', '2025-06-30 00:00:00', 180, 0, "
+                    "'2025-06-30 00:00:00', 2000, %1, %2)")
+                    .arg(concepto)
+                    .arg(valor),
+                QStringLiteral("DELETE FROM NM_PRIMA WHERE COD_EMPR = 6 AND COD_CONC = %1").arg(concepto));
+    Llenar();
+    data::TClientDataSet& filas = Engine().cdsPrimaExtraLegal;
+    QStringList nombres;
+    for (filas.First(); !filas.Eof(); filas.Next()) {
+        EXPECT_EQ(filas.FieldByName(QStringLiteral("CON_ORIG")).AsString(), QStringLiteral("S"));
+        EXPECT_TRUE(filas.FieldByName(QStringLiteral("CLA_CONC")).IsNull());
+        nombres << filas.FieldByName(QStringLiteral("NOM_CONC")).AsString();
+    }
+    // Titles are upper-cased accents and all.
+    EXPECT_EQ(nombres,
+              (QStringList{QStringLiteral("PRIMA DE VACACIONES"), QStringLiteral("PRIMA TÉCNICA ESPECIAL")}));
+    const TEmpleadoTarvo& r = Registro();
+    ASSERT_TRUE(r.PrimaJunio);
+    ASSERT_EQ(r.ProsaPrimaJunio.size(), 2);
+    EXPECT_TRUE(r.ProsaPrimaJunio[0].endsWith(QStringLiteral("para un valor a pagar de $ 95,000.00.")))
+        << T(r.ProsaPrimaJunio[0]);
+    EXPECT_EQ(T(r.ProsaPrimaJunio[1]),
+              T(QStringLiteral(
+                  "Laboró durante 181 días, del 1 de enero de 2025 al 30 de junio de 2025, que le dan "
+                  "derecho a 15.00000 días prima, que liquidadas a $ 16,000.00 para un valor a pagar de "
+                  "$ 250,000.00.")));
+}
+
 } // namespace
