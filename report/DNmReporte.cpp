@@ -152,6 +152,16 @@ TDtmNmReporte::TDtmNmReporte()
                                       rtl::Variant& result) {
         return frxReportUserFunction(name, arguments, result);
     };
+    // The prose report reads its own rows and the engine's record of each.
+    frxDBEmbargos.SetDataSet(&cdsEmbargos);
+    frxDBLogoTarvo.SetDataSet(&cdsLogoTarvo);
+    frxDtsPrimaExtraLegal.SetDataSet(&cdsPrimaExtraLegal);
+    fDtsReporteTarvo.SetDataSet(&cdsReporteTarvo);
+    fDtsReporteTarvo.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsReporteTarvoFirst(sender); };
+    fDtsReporteTarvo.OnNext = [this](reporting::TReportDataSet& sender) { fDtsReporteTarvoFirst(sender); };
+    frxRptTarvo.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxRptTarvoGetValue(name, value);
+    };
     fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
     fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };
     fDtsEmpleado.OnNext = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoNext(sender); };
@@ -171,13 +181,44 @@ std::vector<std::pair<QString, reporting::TReport*>> TDtmNmReporte::Reportes()
 
 std::vector<reporting::TReportDataSet*> TDtmNmReporte::ReportDataSets()
 {
-    return {&fDtsEmpleado,    &fDtsSueldo,      &fDtsQryDeven,       &fDtsQryDeduc,    &fDtsObservaciones,
-            &fDtsLocal,       &fNmVacac,        &fNmPrimaEcu,        &frxQryGnEmpre,   &frxDBDQryGnEmpre,
-            &frxQryGnTexpr,   &frxQryRegLiqu,   &frxQrySumCesanParc, &frxBasesCes,     &frxDBFondos,
-            &frxPrenoIngYEgr, &frxDBConcParco1, &frxDBConcParco2,    &frxDBConcParco3, &frxDBOtrasDeduc,
-            &frxDBOtrasDeven, &frxDBBasesPeru,  &frxDBAfpPeru,       &frxDtsNmClide,   &FDBNmParco,
-            &frxNmBaseSik,    &frxQNmBasePri,   &frxNmBasesTarvo,    &frxDBNmDangp,    &frxDBNmDanpe,
-            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,      &frxDBBasesEcua};
+    return {&fDtsEmpleado,
+            &fDtsSueldo,
+            &fDtsQryDeven,
+            &fDtsQryDeduc,
+            &fDtsObservaciones,
+            &fDtsLocal,
+            &fNmVacac,
+            &fNmPrimaEcu,
+            &frxQryGnEmpre,
+            &frxDBDQryGnEmpre,
+            &frxQryGnTexpr,
+            &frxQryRegLiqu,
+            &frxQrySumCesanParc,
+            &frxBasesCes,
+            &frxDBFondos,
+            &frxPrenoIngYEgr,
+            &frxDBConcParco1,
+            &frxDBConcParco2,
+            &frxDBConcParco3,
+            &frxDBOtrasDeduc,
+            &frxDBOtrasDeven,
+            &frxDBBasesPeru,
+            &frxDBAfpPeru,
+            &frxDtsNmClide,
+            &FDBNmParco,
+            &frxNmBaseSik,
+            &frxQNmBasePri,
+            &frxNmBasesTarvo,
+            &frxDBNmDangp,
+            &frxDBNmDanpe,
+            &frxDBBases,
+            &frxDBTotCesan,
+            &frxDBVacacEcu,
+            &frxDBBasesEcua,
+            &frxDBEmbargos,
+            &frxDBLogoTarvo,
+            &frxDtsPrimaExtraLegal,
+            &fDtsReporteTarvo};
 }
 
 void TDtmNmReporte::DataModuleCreate()

@@ -247,7 +247,22 @@ public:
     // The prose records of the run's employee contracts, from the employee loop to the end of the run.
     std::unique_ptr<TRegistrosDeTarvo> gDcRegistrosTarvo;
 
+    // ---- Prose report layout (prose_layout.cpp) -----------------------------------------------------
+    // First-row and next-row event of the layout's cdsReporte: the lines, bases, bonuses, garnishments
+    // and annexes of the document row's contract.
+    void fDtsReporteTarvoFirst(reporting::TReportDataSet& Sender);
+    // The layout's value event; false when the name is not one the engine answers.
+    bool frxRptTarvoGetValue(const QString& VarName, rtl::Variant& Value);
+    reporting::TReportDataSet frxDBEmbargos{QStringLiteral("cdsEmbargos")};
+    reporting::TReportDataSet frxDBLogoTarvo{QStringLiteral("cdsLogoTarvo")};
+    reporting::TReportDataSet frxDtsPrimaExtraLegal{QStringLiteral("cdsPrimaExtraLegal")};
+    reporting::TReportDataSet fDtsReporteTarvo{QStringLiteral("cdsReporte")};
+
 private:
+    // The record of the current cdsReporteTarvo row; null without one.
+    const TEmpleadoTarvo* RegistroTarvoActual() const;
+    // Whether the reviewers hold a review of the current cdsReporteTarvo row's contract.
+    bool RevisionTarvo() const;
     struct TDiasServidor {
         double Trabajados = 0;
         double NoTrabajados = 0;

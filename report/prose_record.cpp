@@ -13,6 +13,7 @@
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
 #include "report/contract_list.h"
+#include "report/document_choice.h"
 #include "report/named_params.h"
 #include "report/prose_text.h"
 
@@ -565,4 +566,7 @@ void TDtmNmReporte::LlenarRegistroTarvo(TRegistrosTarvo& pRegistro)
     TEmpleadoTarvo empleado;
     DecidirItemsTarvo(base, empleado);
     pRegistro.EmpleadoTarvo = std::move(empleado);
+    pRegistro.Identificacion = IdentificacionEmpleado(
+        Campo(*QryEmpleado, u"cod_empl").Value(), Campo(*QryEmpleado, u"rel_empl").AsString(),
+        Campo(*QryEmpleado, u"tip_docu").AsString(), Campo(*QryGnEmpre, u"IDE_ALNU").AsString(), true);
 }

@@ -39,6 +39,8 @@ struct TEmpleadoTarvo {
 
 struct TRegistrosTarvo {
     TEmpleadoTarvo EmpleadoTarvo;
+    // The identification as format A prints it (a passport's or an alien card's text form kept).
+    QString Identificacion;
 };
 
 using TRegistrosDeTarvo = TRegistrosPorContrato<TRegistrosTarvo>;
