@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 
 namespace {
 
@@ -96,9 +97,13 @@ protected:
     // Closes the previews of earlier runs.
     static void CerrarPreliminares()
     {
+        // A preview takes its own windows with it, so the list is taken first.
+        QList<QPointer<QWidget>> preliminares;
         for (QWidget* ventana : QApplication::topLevelWidgets())
             if (dynamic_cast<reporting::TPreviewWindow*>(ventana))
-                delete ventana;
+                preliminares.append(ventana);
+        for (const QPointer<QWidget>& ventana : preliminares)
+            delete ventana.data();
     }
 
     // The text of each document of the preview, in order: a document begins at its title.
@@ -203,7 +208,6 @@ TEST_F(ProseLayoutTest, EachDocumentHoldsItsOwnGarnishmentsOnly)
 
 TEST_F(ProseLayoutTest, SwitchedOffSectionsDoNotPrint)
 {
-    PrepararCorrida(0, 2, Tarvo, false);
     Correr(false);
     const QStringList conTodo = DocumentosDelPreliminar();
     ASSERT_EQ(conTodo.size(), 1);
