@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QPointer>
 
 namespace {
 
@@ -94,18 +93,6 @@ protected:
                                .arg(embargo));
     }
 
-    // Closes the previews of earlier runs.
-    static void CerrarPreliminares()
-    {
-        // A preview takes its own windows with it, so the list is taken first.
-        QList<QPointer<QWidget>> preliminares;
-        for (QWidget* ventana : QApplication::topLevelWidgets())
-            if (dynamic_cast<reporting::TPreviewWindow*>(ventana))
-                preliminares.append(ventana);
-        for (const QPointer<QWidget>& ventana : preliminares)
-            delete ventana.data();
-    }
-
     // The text of each document of the preview, in order: a document begins at its title.
     static QStringList DocumentosDelPreliminar()
     {
@@ -154,6 +141,7 @@ protected:
 
 TEST_F(ProseLayoutTest, EachContractGetsItsProseDocument)
 {
+    Engine().gBoCamNatu = true;
     Correr(true);
     const QStringList archivos = Archivos();
     ASSERT_EQ(archivos.size(), 1) << Errores().join(u'\n').toStdString();
@@ -168,9 +156,6 @@ TEST_F(ProseLayoutTest, EachContractGetsItsProseDocument)
           u"Notificación Personal", u"BASES DE LIQUIDACIÓN", u"Documento de Identidad:"})
         EXPECT_TRUE(texto.contains(QString::fromUtf16(parte))) << QString::fromUtf16(parte).toStdString();
     EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
-    qputenv("PROSE_PDF_KEEP", FCarpeta.filePath(archivo).toUtf8());
-    if (!qEnvironmentVariableIsEmpty("PROSE_PDF_COPY"))
-        QFile::copy(FCarpeta.filePath(archivo), qEnvironmentVariable("PROSE_PDF_COPY"));
 }
 
 TEST_F(ProseLayoutTest, EachDocumentHoldsItsOwnGarnishmentsOnly)
