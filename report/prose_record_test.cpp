@@ -396,4 +396,51 @@ TEST_F(ProseRecordTest, TwoExtraLegalBonusesGiveTwoRowsAndTwoSentencesInOrder)
                   "$ 250,000.00.")));
 }
 
+TEST_F(ProseRecordTest, ADeductedAdjustmentOfABonusShowsThePaidBonusLessTheRegister)
+{
+    // The technical bonus (21) has no line of its own; its deducted-adjustment concept (25) has one.
+    Cambiar(QStringLiteral(
+                "UPDATE NM_CONCE SET CON_REAJ = 27, DIA_CONT = 25 WHERE COD_EMPR = 6 AND COD_CONC = 21"),
+            QStringLiteral("UPDATE NM_CONCE SET CON_REAJ = NULL, DIA_CONT = NULL WHERE COD_EMPR = 6 AND "
+                           "COD_CONC = 21"));
+    Cambiar(Linea.arg(25).arg(10).arg(30000).arg(2000), SinLinea(25));
+    const QString prima = QStringLiteral("INSERT INTO NM_PRIMA (COD_EMPR, COD_EMPL, NRO_CONT, TIP_LPRI, "
+                                         "FEC_DESD, FEC_HAST, DIA_LABO, DIA_NOTR, "
+                                         "FEC_PAGO, BAS_LIQU, COD_CONC, VAL_PRIM) VALUES (6, 1010003598, "
+                                         "'000003', '%1', '2025-01-01 00:00:00', "
+                                         "'2025-06-30 00:00:00', 180, 0, '%2', 2000, %3, %4)");
+    Cambiar(prima.arg(QStringLiteral("D"), QStringLiteral("2025-06-30 00:00:00")).arg(25).arg(30000),
+            QStringLiteral("DELETE FROM NM_PRIMA WHERE COD_EMPR = 6 AND COD_CONC = 25"));
+    // The bonus already paid, in the payroll of bonuses.
+    Cambiar(prima.arg(QStringLiteral("N"), QStringLiteral("2024-12-20 00:00:00")).arg(21).arg(200000),
+            QStringLiteral("DELETE FROM NM_PRIMA WHERE COD_EMPR = 6 AND COD_CONC = 21"));
+    Llenar();
+    data::TClientDataSet& filas = Engine().cdsPrimaExtraLegal;
+    ASSERT_TRUE(filas.Locate(QStringLiteral("COD_CONO"), Variant(std::int16_t{21})));
+    EXPECT_EQ(filas.FieldByName(QStringLiteral("COD_CONC")).AsInteger(), 25);
+    EXPECT_EQ(T(filas.FieldByName(QStringLiteral("CON_ORIG")).AsString()), "N");
+    EXPECT_EQ(T(filas.FieldByName(QStringLiteral("CLA_CONC")).AsString()), "D");
+    const TEmpleadoTarvo& r = Registro();
+    ASSERT_EQ(r.ProsaPrimaJunio.size(), 2);
+    EXPECT_EQ(T(r.ProsaPrimaJunio[1]),
+              T(QStringLiteral(
+                  "Laboró durante 181 días, del 1 de enero de 2025 al 30 de junio de 2025, que le dan "
+                  "derecho a 10.00000 días prima, que liquidadas a $ 16,000.00 para un valor a pagar de "
+                  "$ 170,000.00. La prima pagada fue de: $ 200,000.00 , lo cual genera un ajuste de "
+                  "-$ 30,000.00.")));
+}
+
+TEST_F(ProseRecordTest, ASeveranceRegimeThatIsNeitherGivesNoSeveranceItem)
+{
+    Cambiar(
+        QStringLiteral("UPDATE NM_CONTR SET REG_CESA = 'X' WHERE COD_EMPR = 6 AND COD_EMPL = 1010003598"),
+        QStringLiteral("UPDATE NM_CONTR SET REG_CESA = 'C' WHERE COD_EMPR = 6 AND COD_EMPL = 1010003598"));
+    Llenar();
+    const TEmpleadoTarvo& r = Registro();
+    EXPECT_FALSE(r.Cesantias);
+    EXPECT_EQ(T(r.ProsaCesantias), "");
+    // The interest item reads the annualised concept and stays.
+    EXPECT_TRUE(r.IntCesantias);
+}
+
 } // namespace
