@@ -443,4 +443,33 @@ TEST_F(ProseRecordTest, ASeveranceRegimeThatIsNeitherGivesNoSeveranceItem)
     EXPECT_TRUE(r.IntCesantias);
 }
 
+TEST_F(ProseRecordTest, APublicEmployeeGetsTheServicesBonusAndTheCompanysFirstBonus)
+{
+    Cambiar(
+        QStringLiteral("UPDATE NM_CONTR SET GAS_PERS = 'P' WHERE COD_EMPR = 6 AND COD_EMPL = 1010003598"),
+        QStringLiteral("UPDATE NM_CONTR SET GAS_PERS = 'T' WHERE COD_EMPR = 6 AND COD_EMPL = 1010003598"));
+    Llenar();
+    const TEmpleadoTarvo& r = Registro();
+    EXPECT_FALSE(r.PrimaAntiguedad);
+    ASSERT_TRUE(r.BonificacionServPrest);
+    // Its dates keep their capital month names; the leaving Monday stays.
+    EXPECT_TRUE(
+        r.ProsaBonificacionServPrest.startsWith(QStringLiteral("En la última anualidad, a partir de ")))
+        << T(r.ProsaBonificacionServPrest);
+    EXPECT_TRUE(
+        r.ProsaBonificacionServPrest.contains(QStringLiteral(" hasta el 30 de Junio de 2025, laboró ")))
+        << T(r.ProsaBonificacionServPrest);
+    EXPECT_TRUE(
+        r.ProsaBonificacionServPrest.endsWith(QStringLiteral(" de bonificación por servicios prestados.")));
+    EXPECT_TRUE(r.PrimaTecnica);
+    // The company's first bonus (13) is the public employee's extra-legal bonus, from its register row.
+    data::TClientDataSet& filas = Engine().cdsPrimaExtraLegal;
+    ASSERT_EQ(filas.RecordCount(), 1);
+    EXPECT_EQ(filas.FieldByName(QStringLiteral("COD_CONO")).AsInteger(), 13);
+    ASSERT_EQ(r.ProsaPrimaJunio.size(), 1);
+    EXPECT_TRUE(r.ProsaPrimaJunio[0].startsWith(QStringLiteral(
+        "Laboró durante 181 días, del 1 de enero de 2025 al 30 de junio de 2025, que le dan derecho a ")))
+        << T(r.ProsaPrimaJunio[0]);
+}
+
 } // namespace
