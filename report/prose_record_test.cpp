@@ -472,4 +472,23 @@ TEST_F(ProseRecordTest, APublicEmployeeGetsTheServicesBonusAndTheCompanysFirstBo
         << T(r.ProsaPrimaJunio[0]);
 }
 
+TEST_F(ProseRecordTest, TheChristmasBonusSentenceCarriesItsAbsenceInsert)
+{
+    Cambiar(Linea.arg(14).arg(90).arg(480000).arg(2000), SinLinea(14));
+    Cambiar(
+        QStringLiteral("INSERT INTO NM_PRIMA (COD_EMPR, COD_EMPL, NRO_CONT, TIP_LPRI, FEC_DESD, FEC_HAST, "
+                       "DIA_LABO, DIA_NOTR, FEC_PAGO, BAS_LIQU, COD_CONC, VAL_PRIM) VALUES (6, 1010003598, "
+                       "'000003', 'D', '2025-01-01 00:00:00', '2025-06-30 00:00:00', 180, 2, "
+                       "'2025-06-30 00:00:00', 2000, 14, 480000)"),
+        QStringLiteral("DELETE FROM NM_PRIMA WHERE COD_EMPR = 6 AND COD_CONC = 14 AND TIP_LPRI = 'D'"));
+    Llenar();
+    const TEmpleadoTarvo& r = Registro();
+    ASSERT_TRUE(r.PrimaNavidad);
+    EXPECT_EQ(T(r.ProsaPrimaNavidad),
+              T(QStringLiteral(
+                  "Laboró durante 181 días, del 1 de enero de 2025 al 30 de junio de 2025 (tuvo 2 días de "
+                  "ausencia), que le dan derecho a 90.00000 días prima, que liquidadas a $ 16,000.00 para "
+                  "un valor a pagar de $ 480,000.00.")));
+}
+
 } // namespace
