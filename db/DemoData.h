@@ -26,4 +26,9 @@ QDate DemoProcessDate();
 // existing file; on any failure nothing is left at path. Raises rtl::Exception.
 void GenerateDemoDatabase(const QString& path, const TDemoOptions& options);
 
+// Writes the demo world's files under the application server's file root (created when missing): the
+// header picture of each prose-report customer and its settings section in "VNmFespo.ini", which name
+// that picture. Pictures and sections already there are kept. Raises rtl::Exception.
+void WriteDemoFiles(const QString& fileRoot);
+
 } // namespace db

@@ -24,6 +24,8 @@ TServerSetup::TServerSetup(const TServerChoice& choice, const QString& password)
                                             besideDatabase.filePath(QStringLiteral("outbox"))};
     FServer = std::make_unique<appserver::TAppServer>(options);
     QDir().mkpath(options.FileRoot);
+    if (choice.CreateDemo)
+        db::WriteDemoFiles(options.FileRoot);
     QDir().mkpath(options.OutboxFolder);
     SDCOMConnection::SetLocalServer(FServer.get());
 }

@@ -89,8 +89,9 @@ TDtmNmReporte::TDtmNmReporte()
       cDsAfpPeru(QStringLiteral("cDsAfpPeru")), CdsTotCesan(QStringLiteral("CdsTotCesan")),
       CdsFirma(QStringLiteral("CdsFirma")), cdsLogoTarvo(QStringLiteral("cdsLogoTarvo")),
       CdsEmpleados(QStringLiteral("CdsEmpleados")), cdsReporteTarvo(QStringLiteral("cdsReporteTarvo")),
-      cdsPrimaExtraLegal(QStringLiteral("cdsPrimaExtraLegal")), CdsVacacEcu(QStringLiteral("CdsVacacEcu")),
-      CdsBasesEcua(QStringLiteral("CdsBasesEcua")), CdsResumen(QStringLiteral("CdsResumen"))
+      cdsPrimaExtraLegal(QStringLiteral("cdsPrimaExtraLegal")), cdsEmbargos(QStringLiteral("cdsEmbargos")),
+      CdsVacacEcu(QStringLiteral("CdsVacacEcu")), CdsBasesEcua(QStringLiteral("CdsBasesEcua")),
+      CdsResumen(QStringLiteral("CdsResumen"))
 {
     using T = TFieldType;
     Crear(QryLocal, EmpleadoLocal());
@@ -120,6 +121,9 @@ TDtmNmReporte::TDtmNmReporte()
     Crear(cdsPrimaExtraLegal, {Flotante(u"COD_EMPL"), Texto(u"NRO_CONT", 12), Texto(u"NOM_CONC", 40),
                                De(u"COD_CONC", T::ftSmallint), Texto(u"CON_ORIG", 1), Texto(u"CLA_CONC", 20),
                                De(u"COD_CONO", T::ftSmallint)});
+    Crear(cdsEmbargos, {Flotante(u"COD_EMPL"), Texto(u"NRO_CONT", 12), De(u"RMT_EMBA", T::ftInteger),
+                        Texto(u"NOM_EMBA", 40), De(u"COD_CONC", T::ftSmallint), Texto(u"NOM_CONC", 40),
+                        Flotante(u"POR_DESC"), Flotante(u"VAL_TOTA")});
     Crear(CdsVacacEcu, {De(u"FEC_CAU1", T::ftDate), De(u"FEC_CAU2", T::ftDate), Flotante(u"VAL_BASE"),
                         Flotante(u"DIA_TOMD"), Flotante(u"COM_DINE")});
     Crear(CdsBasesEcua, {De(u"FEC_INIC", T::ftDate), De(u"FEC_FINA", T::ftDate), Flotante(u"VAL_BASE")});
@@ -167,6 +171,16 @@ TDtmNmReporte::TDtmNmReporte()
                                        rtl::Variant& result) {
         return frxReport2UserFunction(name, arguments, result);
     };
+    // The prose report reads its own rows and the engine's record of each.
+    frxDBEmbargos.SetDataSet(&cdsEmbargos);
+    frxDBLogoTarvo.SetDataSet(&cdsLogoTarvo);
+    frxDtsPrimaExtraLegal.SetDataSet(&cdsPrimaExtraLegal);
+    fDtsReporteTarvo.SetDataSet(&cdsReporteTarvo);
+    fDtsReporteTarvo.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsReporteTarvoFirst(sender); };
+    fDtsReporteTarvo.OnNext = [this](reporting::TReportDataSet& sender) { fDtsReporteTarvoFirst(sender); };
+    frxRptTarvo.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxRptTarvoGetValue(name, value);
+    };
     fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
     fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };
     fDtsEmpleado.OnNext = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoNext(sender); };
@@ -186,13 +200,14 @@ std::vector<std::pair<QString, reporting::TReport*>> TDtmNmReporte::Reportes()
 
 std::vector<reporting::TReportDataSet*> TDtmNmReporte::ReportDataSets()
 {
-    return {&fDtsEmpleado,    &fDtsSueldo,      &fDtsQryDeven,       &fDtsQryDeduc,    &fDtsObservaciones,
-            &fDtsLocal,       &fNmVacac,        &fNmPrimaEcu,        &frxQryGnEmpre,   &frxDBDQryGnEmpre,
-            &frxQryGnTexpr,   &frxQryRegLiqu,   &frxQrySumCesanParc, &frxBasesCes,     &frxDBFondos,
-            &frxPrenoIngYEgr, &frxDBConcParco1, &frxDBConcParco2,    &frxDBConcParco3, &frxDBOtrasDeduc,
-            &frxDBOtrasDeven, &frxDBBasesPeru,  &frxDBAfpPeru,       &frxDtsNmClide,   &FDBNmParco,
-            &frxNmBaseSik,    &frxQNmBasePri,   &frxNmBasesTarvo,    &frxDBNmDangp,    &frxDBNmDanpe,
-            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,      &frxDBBasesEcua,  &frxCdsResumen};
+    return {&fDtsEmpleado,    &fDtsSueldo,      &fDtsQryDeven,          &fDtsQryDeduc,    &fDtsObservaciones,
+            &fDtsLocal,       &fNmVacac,        &fNmPrimaEcu,           &frxQryGnEmpre,   &frxDBDQryGnEmpre,
+            &frxQryGnTexpr,   &frxQryRegLiqu,   &frxQrySumCesanParc,    &frxBasesCes,     &frxDBFondos,
+            &frxPrenoIngYEgr, &frxDBConcParco1, &frxDBConcParco2,       &frxDBConcParco3, &frxDBOtrasDeduc,
+            &frxDBOtrasDeven, &frxDBBasesPeru,  &frxDBAfpPeru,          &frxDtsNmClide,   &FDBNmParco,
+            &frxNmBaseSik,    &frxQNmBasePri,   &frxNmBasesTarvo,       &frxDBNmDangp,    &frxDBNmDanpe,
+            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,         &frxDBBasesEcua,  &frxCdsResumen,
+            &frxDBEmbargos,   &frxDBLogoTarvo,  &frxDtsPrimaExtraLegal, &fDtsReporteTarvo};
 }
 
 void TDtmNmReporte::DataModuleCreate()

@@ -5,12 +5,14 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/DataModule.h"
+#include "report/prose_record.h"
 #include "report/settlement_record.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -113,9 +115,17 @@ public:
     // The days in the company, not worked and worked up to the process date into gStDiasEmpr,
     // gStDiasNoTrab and gStDiasTrab; QryFondos follows the employee. The answer means nothing.
     bool DiasTrabRptCesantias();
-    // The server's days not worked of the current employee contract from the start to the process date in
-    // the calendar letter. A failed count is recorded as the employee's error with the server's text, and
-    // the document goes on without days not worked.
+    struct TDiasServidor {
+        double Trabajados = 0;
+        double NoTrabajados = 0;
+    };
+    // The one call of the server's DiasTrabajados: the days worked and not worked of the current employee
+    // contract from the start to the end in the calendar letter. A count the server refuses is recorded as
+    // the employee's error with the server's text and answers nothing; it is never a count of 0 days.
+    std::optional<TDiasServidor> DiasTrabajadosServidor(rtl::TDateTime pDtInicio, rtl::TDateTime pDtFin,
+                                                        const QString& pStCalendario);
+    // The server's days not worked from the start to the process date; without a count the document goes
+    // on without days not worked.
     double DiasNoTrabajados(rtl::TDateTime pDtInicio, const QString& pStCalendario);
     QString gStDiasEmpr, gStDiasNoTrab, gStDiasTrab;
 
@@ -284,6 +294,60 @@ public:
     bool frxReport1UserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
                                 rtl::Variant& Result);
 
+    // ---- Prose report record and sentences (prose_record.cpp, prose_sentences.cpp, prose_text.cpp) --
+    // Fills the record of the employee contract on which QryEmpleado stands, appends its cdsReporteTarvo
+    // row and its garnishment and extra-legal bonus rows. The settlement lines come filtered to the
+    // contract and are given back that filter.
+    void LlenarRegistroTarvo(TRegistrosTarvo& pRegistro);
+    // One garnishment row of the current employee contract.
+    void AgregarEmbargo(std::int32_t pInRmtEmba, const QString& pStNomEmba, std::int16_t pSmCodConc,
+                        const QString& pStNomConc, double pDoPorDesc, double pDoValor);
+    // One extra-legal bonus row of the current employee contract; the class only for an adjustment ("N").
+    void AgregarPrimaExtraLegal(std::int16_t pSmCodConc, std::int16_t pSmCodCono, const QString& pStNombre,
+                                const QString& pStOrigen, const QString& pStClase);
+    // The settlement lines filtered anew to the text.
+    void FiltrarPrenoIngYEgr(const QString& pStFiltro);
+    // Proper-name capitalisation, prepositions and connectors in lower case.
+    static QString NombrePropio(const QString& pStTexto);
+    // "5 de Septiembre de 2024".
+    static QString FechaEnLetras(rtl::TDateTime pDtFecha);
+    // The sentence of one item (TTipoProsa) of the current employee contract into pStTexto; the base
+    // filter selects the contract's lines and ends in " AND ".
+    void ObtenerProsa(int pInTipoProsa, const QString& pStFiltroPreno, TEmpleadoTarvo& pEmpleadoTarvo,
+                      QString& pStTexto);
+    // The prose records of the run's employee contracts, from the employee loop to the end of the run.
+    std::unique_ptr<TRegistrosDeTarvo> gDcRegistrosTarvo;
+
+    // ---- Prose report layout (prose_layout.cpp) -----------------------------------------------------
+    // First-row and next-row event of the layout's cdsReporte: the lines, bases, bonuses, garnishments
+    // and annexes of the document row's contract.
+    void fDtsReporteTarvoFirst(reporting::TReportDataSet& Sender);
+    // The layout's value event; false when the name is not one the engine answers.
+    bool frxRptTarvoGetValue(const QString& VarName, rtl::Variant& Value);
+    reporting::TReportDataSet frxDBEmbargos{QStringLiteral("cdsEmbargos")};
+    reporting::TReportDataSet frxDBLogoTarvo{QStringLiteral("cdsLogoTarvo")};
+    reporting::TReportDataSet frxDtsPrimaExtraLegal{QStringLiteral("cdsPrimaExtraLegal")};
+    reporting::TReportDataSet fDtsReporteTarvo{QStringLiteral("cdsReporte")};
+
+private:
+    // The record of the current cdsReporteTarvo row; null without one.
+    const TEmpleadoTarvo* RegistroTarvoActual() const;
+    // Whether the reviewers hold a review of the current cdsReporteTarvo row's contract.
+    bool RevisionTarvo() const;
+    // 8 hours a day for full time ("C"), 4 for half time ("M"); none for any other kind.
+    std::optional<double> FactorRemuneracion() const;
+    // The company's hours per month (payroll variable HOR_MESS); 0 without one.
+    double HorasPorMes();
+    void LlenarEmbargosTarvo(const QString& pStBase);
+    QString EncargoTarvo();
+    void AgregarFilaReporteTarvo(rtl::TDateTime pDtCorte);
+    void AbrirIndemnizacionTarvo();
+    void AgregarPrimasExtraLegales(const QString& pStBase);
+    void DecidirItemsTarvo(const QString& pStBase, TEmpleadoTarvo& pEmpleado);
+    // The filter of the adjustment concepts of the bonus QryNmConce stands on; empty without any.
+    QString CondicionAjustesPrima() const;
+
+public:
     // ---- Document output (document_output.cpp) ------------------------------------------------------
     // Sets the format A titles and sends frxReport to the output of the mode; always true.
     bool ImprimirFormatoA(std::uint8_t pByModo, const QString& pStPrefijo);
@@ -478,6 +542,8 @@ public:
     // The prose report: one row per employee contract, and the extra-legal bonus rows of the run.
     data::TClientDataSet cdsReporteTarvo;
     data::TClientDataSet cdsPrimaExtraLegal;
+    // The garnishment rows of every employee contract of the run, each row with its contract's key.
+    data::TClientDataSet cdsEmbargos;
     // Vacation and bases rows of Ecuador in format A.
     data::TClientDataSet CdsVacacEcu;
     data::TClientDataSet CdsBasesEcua;

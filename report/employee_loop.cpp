@@ -137,6 +137,14 @@ void TDtmNmReporte::InicializarDatos()
                               texto(QStringLiteral("nro_cont")));
             gDcRegLiqDefinitiva->Add(clave, NuevoRegistro(*this));
         }
+        if (gInReporte == 2 && gStTarvo == QStringLiteral("S")) {
+            auto registro = std::make_unique<TRegistrosTarvo>();
+            LlenarRegistroTarvo(*registro);
+            gDcRegistrosTarvo->Add(
+                ClaveRegistro(QryEmpleado->FieldByName(QStringLiteral("cod_empl")).AsFloat(),
+                              texto(QStringLiteral("nro_cont"))),
+                std::move(registro));
+        }
     };
 
     // A contract of a severance run counts when it has register rows on the process date; every selected

@@ -121,7 +121,7 @@ TEST_F(RecordPartsTest, TheDaysInTheCompanyFollowTheCalendarGroupAndTheFebruaryC
     const QStringList errores = Errores();
     ASSERT_EQ(errores.size(), static_cast<int>(cases.size()));
     EXPECT_TRUE(errores.front().startsWith(QStringLiteral(
-        "Empleado: 1001 - Contrato: C1 - No se obtuvieron los días no trabajados del servidor: "
+        "Empleado: 1001 - Contrato: C1 - No se obtuvieron del servidor los días trabajados y no trabajados: "
         "No existe el contrato C1")))
         << errores.front().toStdString();
 }

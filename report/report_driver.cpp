@@ -34,16 +34,22 @@ void CargarImagen(data::TClientDataSet& tabla, const QString& campo, const QStri
 // Frees the run's records when the run ends, however it ends.
 class TRegistrosDeLaCorrida {
 public:
-    explicit TRegistrosDeLaCorrida(std::unique_ptr<TRegistrosLiqDefinitiva>& registros)
-        : FRegistros(registros)
+    TRegistrosDeLaCorrida(std::unique_ptr<TRegistrosLiqDefinitiva>& registros,
+                          std::unique_ptr<TRegistrosDeTarvo>& registrosTarvo)
+        : FRegistros(registros), FRegistrosTarvo(registrosTarvo)
     {
     }
-    ~TRegistrosDeLaCorrida() { FRegistros.reset(); }
+    ~TRegistrosDeLaCorrida()
+    {
+        FRegistros.reset();
+        FRegistrosTarvo.reset();
+    }
     TRegistrosDeLaCorrida(const TRegistrosDeLaCorrida&) = delete;
     TRegistrosDeLaCorrida& operator=(const TRegistrosDeLaCorrida&) = delete;
 
 private:
     std::unique_ptr<TRegistrosLiqDefinitiva>& FRegistros;
+    std::unique_ptr<TRegistrosDeTarvo>& FRegistrosTarvo;
 };
 
 } // namespace
@@ -51,7 +57,7 @@ private:
 void TDtmNmReporte::GeneraReporte()
 {
     const rtl::CurrencySymbolScope moneda(gStSimboloMoneda);
-    const TRegistrosDeLaCorrida registros(gDcRegLiqDefinitiva);
+    const TRegistrosDeLaCorrida registros(gDcRegLiqDefinitiva, gDcRegistrosTarvo);
     PrepararQuerys();
     // The run walks and filters the employee list once per contract; the form's grid of it is brought
     // up to date once, at the end, instead of at every step.
@@ -148,8 +154,13 @@ void TDtmNmReporte::PrepararDefinitiva()
             QStringLiteral("No se hallaron datos de liquidación para este periodo de liquidación"));
     if (ConRegistrosDefinitiva())
         gDcRegLiqDefinitiva = std::make_unique<TRegistrosLiqDefinitiva>();
+    if (gInReporte == 2 && gStTarvo == QStringLiteral("S"))
+        gDcRegistrosTarvo = std::make_unique<TRegistrosDeTarvo>();
     cdsReporteTarvo.EmptyDataSet();
     cdsPrimaExtraLegal.EmptyDataSet();
+    // Once per run: each contract's garnishment rows carry its key and are kept for its own document.
+    cdsEmbargos.SetFiltered(false);
+    cdsEmbargos.EmptyDataSet();
     InicializarDatos();
     ObtenerFechasPeriodo(CodigoPeriodo(*QryEmpleado), gDtFecInic, gDtFecFina);
     gExTotalPagar = 0;

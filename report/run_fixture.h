@@ -41,14 +41,20 @@ protected:
         Engine().gzrProceso = nullptr;
         Engine().Salida = nullptr;
         FRunner.reset();
-        // A preview takes its own windows with it.
+        CerrarPreliminares();
+        EngineTest::TearDown();
+    }
+
+    // Closes the previews that runs opened.
+    static void CerrarPreliminares()
+    {
+        // A preview takes its own windows with it, so the list is taken first.
         QList<QPointer<QWidget>> previews;
         for (QWidget* ventana : QApplication::topLevelWidgets())
             if (dynamic_cast<reporting::TPreviewWindow*>(ventana))
                 previews.append(ventana);
         for (const QPointer<QWidget>& ventana : previews)
             delete ventana.data();
-        EngineTest::TearDown();
     }
 
     // A runner for the engine's progress, cancellation and error list, started as a run starts it, and

@@ -31,24 +31,34 @@ int AjusteFebrero(rtl::TDateTime pDtInicio)
     return TDtmGnLibre::Day(pDtInicio) == 28 ? 2 : 1;
 }
 
-double TDtmNmReporte::DiasNoTrabajados(rtl::TDateTime pDtInicio, const QString& pStCalendario)
+std::optional<TDtmNmReporte::TDiasServidor>
+TDtmNmReporte::DiasTrabajadosServidor(rtl::TDateTime pDtInicio, rtl::TDateTime pDtFin,
+                                      const QString& pStCalendario)
 {
     const rtl::Variant codigo = QryEmpleado->FieldByName(QStringLiteral("cod_empl")).Value();
     const QString contrato = QryEmpleado->FieldByName(QStringLiteral("nro_cont")).AsString();
-    // The process date travels as a plain day number, as the server has always received it.
+    // The end date travels as a plain day number, as the server has always received it.
     std::vector<rtl::Variant> argumentos{
         rtl::Variant::ArrayOf({gSmCodEmpr, codigo.ToDouble(), contrato, rtl::Variant::FromDate(pDtInicio),
-                               static_cast<double>(gDtFecProc), pStCalendario, QStringLiteral("N"),
+                               static_cast<double>(pDtFin), pStCalendario, QStringLiteral("N"),
                                QStringLiteral("S")}),
         rtl::Variant(), QString()};
     if (DCOMCnction->Call(QStringLiteral("DiasTrabajados"), argumentos) == 0)
-        return argumentos[1][1].ToDouble();
-    // The document goes on without the days not worked, and the clerk learns why from the error list.
-    gzrProceso->GrabarError(QStringLiteral("Empleado: ") + codigo.ToString() +
-                            QStringLiteral(" - Contrato: ") + rtl::Trim(contrato) +
-                            QStringLiteral(" - No se obtuvieron los días no trabajados del servidor: ") +
-                            argumentos[2].ToString());
-    return 0;
+        return TDiasServidor{argumentos[1][0].ToDouble(), argumentos[1][1].ToDouble()};
+    // The clerk learns from the error list why the document lacks the count.
+    if (gzrProceso)
+        gzrProceso->GrabarError(
+            QStringLiteral("Empleado: ") + codigo.ToString() + QStringLiteral(" - Contrato: ") +
+            rtl::Trim(contrato) +
+            QStringLiteral(" - No se obtuvieron del servidor los días trabajados y no trabajados: ") +
+            argumentos[2].ToString());
+    return std::nullopt;
+}
+
+double TDtmNmReporte::DiasNoTrabajados(rtl::TDateTime pDtInicio, const QString& pStCalendario)
+{
+    const std::optional<TDiasServidor> dias = DiasTrabajadosServidor(pDtInicio, gDtFecProc, pStCalendario);
+    return dias ? dias->NoTrabajados : 0;
 }
 
 TDtmNmReporte::TTiempoServido TDtmNmReporte::TiempoServido(bool pBoHastaRetiro)

@@ -150,8 +150,9 @@ TEST_F(WorkedDaysTest, AFailedDayCountIsTheEmployeesErrorWithTheServersText)
     EXPECT_EQ(Engine().DiasTrabPeru(), QStringLiteral("0 Años 0 Meses 0 Días "));
     const QStringList errores = Errores();
     ASSERT_EQ(errores.size(), 1);
-    EXPECT_TRUE(errores.front().startsWith(QStringLiteral(
-        "Empleado: 1002 - Contrato: C7 - No se obtuvieron los días no trabajados del servidor: ")))
+    EXPECT_TRUE(
+        errores.front().startsWith(QStringLiteral("Empleado: 1002 - Contrato: C7 - No se obtuvieron del "
+                                                  "servidor los días trabajados y no trabajados: ")))
         << errores.front().toStdString();
     EXPECT_TRUE(errores.front().contains(QStringLiteral("calendario '' no es válido")))
         << "the server was asked with the empty calendar letter";
