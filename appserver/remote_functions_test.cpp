@@ -319,9 +319,14 @@ TEST_F(RemoteFunctionsTest, CerrarProcesoMarksTheUsersRegistryRowsFinishedAndDel
     EXPECT_EQ(results(), (QStringList{QStringLiteral("7/1/ADMIN:N/5"), QStringLiteral("7/2/ADMIN:N/3"),
                                       QStringLiteral("7/1/OTRO:N/1"), QStringLiteral("8/1/ADMIN:N/1")}));
 
+    FServer.RequestCancel(7);
+    FServer.RequestCancel(8);
     EXPECT_EQ(Function(u"&CerrarProceso", {std::int32_t{7}}).Result, 0);
     EXPECT_EQ(results(), (QStringList{QStringLiteral("7/1/ADMIN:T/5"), QStringLiteral("7/2/ADMIN:T/3"),
                                       QStringLiteral("7/1/OTRO:N/1"), QStringLiteral("8/1/ADMIN:N/1")}));
+    // Closing a run drops its cancellation request, and only its own.
+    EXPECT_FALSE(FServer.CancelRequested(7));
+    EXPECT_TRUE(FServer.CancelRequested(8));
 }
 
 TEST_F(RemoteFunctionsTest, PingAnswersTheServerTime)

@@ -76,12 +76,21 @@ public:
     std::unique_ptr<TzrParametros> zrParams;
     TDtmGnLibre& gDtmLibre() const { return *FDtmLibre; }
 
+    // A run is under way; a second one is refused until it ends (a handler may ask for one while the
+    // run lets the message queue run).
+    bool EnEjecucion() const { return FEnEjecucion; }
+    static QString MensajeProcesoEnEjecucion()
+    {
+        return QStringLiteral("Ya hay un proceso en ejecución. Espere a que termine antes de iniciar otro.");
+    }
+
     // Both runners answer these, so that a progress display can serve either: refresh the display once
     // from the process registry, and ask the run to stop.
     virtual void ActualizarEstado() = 0;
     virtual void SolicitarCancelacion() = 0;
 
 protected:
+    void SetEnEjecucion(bool pValor) { FEnEjecucion = pValor; }
     // The stored company; the remote runner reads it from the session instead.
     virtual std::int32_t GetInCodiEmpr();
     // Hands DebugMode to the runner's trace.
@@ -101,4 +110,5 @@ private:
     bool FDebugMode = false;
     std::int32_t FProgressBuffer = 1;
     std::unique_ptr<TDtmGnLibre> FDtmLibre;
+    bool FEnEjecucion = false;
 };

@@ -103,11 +103,10 @@ TzrProcesoLocal& TzrProcesoLocal::setBarraProgreso(TGauge* pBarra, std::int32_t 
 
 void TzrProcesoLocal::Procesar()
 {
-    if (FEnEjecucion)
-        throw rtl::Exception(
-            QStringLiteral("Ya hay un proceso en ejecución. Espere a que termine antes de iniciar otro."));
-    FEnEjecucion = true;
-    const auto fin = qScopeGuard([this] { FEnEjecucion = false; });
+    if (EnEjecucion())
+        throw rtl::Exception(MensajeProcesoEnEjecucion());
+    SetEnEjecucion(true);
+    const auto fin = qScopeGuard([this] { SetEnEjecucion(false); });
 
     SetStError(QString());
     LimpiarLogErrores();

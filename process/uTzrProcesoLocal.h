@@ -127,5 +127,4 @@ private:
     rtl::TDateTime FHoraFin = 0;
     rtl::TDateTime FHoraInicio = 0;
     std::int32_t FResultado = 0;
-    bool FEnEjecucion = false;
 };
