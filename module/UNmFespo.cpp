@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/OptionControls.h"
+#include "process/uTzrProcesoClient.h"
 #include "process/uTzrProcesoLocal.h"
 
 #include <QComboBox>
@@ -103,7 +104,11 @@ void TFrmNmFespo::FormCreate()
 
     TFrmFormaProcesos::FormCreate();
 
-    // The remote runner joins here once the process framework has it.
+    gZrProceso = std::make_unique<TzrProcesoClient>(this, &DCOMCnction);
+    gZrProceso->OnBeforeProceso = [this](TzrProceso& sender) { AntesDeProceso(sender); };
+    gZrProceso->OnTerminate = [this](TzrProceso& sender, bool error, bool cancelado) {
+        TerminarProceso(sender, error, cancelado);
+    };
     gzrProcesoLocal = std::make_unique<TzrProcesoLocal>(this);
     gzrProcesoLocal->OnBeforeProceso = [this](TzrProceso& sender) { AntesDeProceso(sender); };
     gzrProcesoLocal->OnProcesar = [this](TzrProceso& sender) { ProcesarLocal(sender); };
