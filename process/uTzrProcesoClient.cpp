@@ -19,7 +19,9 @@
 #include "process/ufrmTzrProgreso.h"
 #include "process/worker_thread.h"
 
+#include <QAction>
 #include <QEventLoop>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
@@ -752,4 +754,22 @@ void TzrProcesoClient::CheckDebugRequest(bool pDefineRuta)
     }
     if (zrLog().DebugMode())
         SetDebugMode(true);
+}
+
+void TzrProcesoClient::ConfigurarMenuDebug(QMenuBar* pMainMenu, bool pMenuHilos)
+{
+    QMenu* menu = zrLog().ConfigurarMenuDebug(pMainMenu);
+    if (!pMenuHilos)
+        return;
+    QAction* hilos = menu->addAction(QStringLiteral("Num.Threads"));
+    QObject::connect(hilos, &QAction::triggered, hilos, [this] {
+        ui::RunHandler([this] {
+            const QString texto = ui::Dialogs().InputBox(
+                QStringLiteral("Threads"), QStringLiteral("Num.Threads"), QString::number(FNumeroHilos));
+            int cantidad = 0;
+            if (!rtl::TryStrToInt(texto, cantidad))
+                throw rtl::Exception(QStringLiteral("Número de hilos no válido: '%1'").arg(texto));
+            SetNumeroHilos(cantidad);
+        });
+    });
 }

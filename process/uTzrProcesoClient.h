@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QMenuBar;
 class SDCOMConnection;
 class TFrmFormaProcesos;
 class TfrmTzrProgreso;
@@ -135,6 +136,9 @@ public:
     rtl::Variant getDataIn(int pIndex, const rtl::Variant& pDefault) const;
     rtl::Variant getDataOut(int pIndex, const rtl::Variant& pDefault) const;
     void CheckDebugRequest(bool pDefineRuta);
+    // The trace's menu "Opciones" ("Debug", "Log File"; the runner takes the trace's debug mode at the
+    // next run) and, with pMenuHilos, "Num.Threads", which asks the worker count in an input box.
+    void ConfigurarMenuDebug(QMenuBar* pMainMenu, bool pMenuHilos);
 
     // The workers of the current or last run, in launch order.
     const std::vector<std::unique_ptr<TzrThread>>& Hilos() const { return FlstThreads; }

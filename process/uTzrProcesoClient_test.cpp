@@ -8,11 +8,16 @@
 #include "platform/rtl/Exception.h"
 #include "process/process_fixture.h"
 #include "process/uTzrProcesoClient.h"
+#include "process/worker_thread.h"
 #include "testing/ScriptedProcesar.h"
 
+#include <QAction>
 #include <QHostAddress>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -335,6 +340,41 @@ TEST_P(RemoteRunnerTest, AStalledRunIsEndedByTheWatchAndIsNeverASuccess)
     }
 }
 
+// A worker whose runner goes while its call waits on the server: stopping it aborts the call, so that
+// freeing it does not wait on the server, and nothing reaches the runner's closed channel.
+TEST_P(RemoteRunnerTest, AWorkerFreedWhileItsCallWaitsEndsWithoutReachingItsRunner)
+{
+    TScriptedProcesar::TGuion blocks;
+    blocks.Accion = TScriptedProcesar::TAccion::Bloquear;
+    Script->SetGuion(1, blocks);
+    QStringList recorded;
+    auto channel = std::make_shared<TzrCanalErrores>([&](const QString& message) { recorded << message; });
+    TzrDatosHilo settings;
+    settings.ComputerName = Connection().ComputerName();
+    settings.ParamCNX = Runner->ParamCNX;
+    settings.CodiUsua = gStCodiUsua;
+    settings.NombProg = gStNombProg;
+    settings.Empresa = App().Tag();
+    settings.GenericProcesar = ProcesarContract::Funcion;
+    auto worker = std::make_unique<TzrThread>(settings, channel);
+    worker->SetThreadId(1);
+    TzrParametros::IncludeSpecialParam(ProcesarContract::THREADID, QStringLiteral("1"), worker->ThDataIn);
+    worker->Start();
+    for (int i = 0; i < 10000 && Script->Bloqueadas() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(Script->Bloqueadas(), 1) << "the call reached the server";
+    EXPECT_TRUE(worker->EnEjecucion());
+
+    channel->Cerrar();
+    worker->Detener();
+    EXPECT_FALSE(worker->EnEjecucion());
+    ASSERT_TRUE(worker->EsperarFin(10000)) << "the aborted call returns at once";
+    EXPECT_TRUE(worker->ThStError().contains(QStringLiteral("Se perdió la conexión")))
+        << worker->ThStError().toStdString();
+    worker.reset();
+    EXPECT_TRUE(recorded.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, RemoteRunnerTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& transport) {
                              return transport.param ? "OverTcp" : "InProcess";
@@ -382,6 +422,35 @@ TEST_F(RemoteRunnerSetUpTest, TheWorkerCountIsBoundedByTheFormAndTheRunner)
     ProbeForm->SmMaxHilos = 4;
     runner.SetNumeroHilos(7);
     EXPECT_EQ(runner.NumeroHilos(), 4);
+}
+
+TEST_F(RemoteRunnerSetUpTest, TheDebugMenuAsksTheWorkerCount)
+{
+    TzrProcesoClient runner(ProbeForm, &Connection());
+    const auto threadsItem = [](const QMenuBar& bar) -> QAction* {
+        for (QAction* menu : bar.actions())
+            if (menu->menu() && menu->text() == QStringLiteral("Opciones"))
+                for (QAction* item : menu->menu()->actions())
+                    if (item->text() == QStringLiteral("Num.Threads"))
+                        return item;
+        return nullptr;
+    };
+    QMenuBar bar;
+    runner.ConfigurarMenuDebug(&bar, true);
+    QAction* threads = threadsItem(bar);
+    ASSERT_NE(threads, nullptr);
+    Dialogs.QueueText(QStringLiteral("3"));
+    threads->trigger();
+    EXPECT_EQ(runner.NumeroHilos(), 3);
+    Dialogs.QueueText(QStringLiteral("tres"));
+    threads->trigger();
+    EXPECT_EQ(runner.NumeroHilos(), 3);
+    ASSERT_FALSE(Dialogs.Shown().empty());
+    EXPECT_EQ(Dialogs.Shown().back().Text, QStringLiteral("Número de hilos no válido: 'tres'"));
+
+    QMenuBar without;
+    runner.ConfigurarMenuDebug(&without, false);
+    EXPECT_EQ(threadsItem(without), nullptr);
 }
 
 } // namespace

@@ -169,7 +169,9 @@ private:
         QStringList enviados;
         int procesados = 0;
         bool cancelado = false;
-        for (rebanada.First(); rebanada.Active() && !rebanada.Eof(); rebanada.Next()) {
+        if (rebanada.Active())
+            rebanada.First();
+        for (; rebanada.Active() && !rebanada.Eof(); rebanada.Next()) {
             if (guion.Accion == TAccion::Bloquear && procesados == guion.BloquearTras && !Esperar(sesion)) {
                 cancelado = true;
                 break;
