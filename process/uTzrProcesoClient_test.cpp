@@ -186,6 +186,33 @@ TEST_P(RemoteRunnerTest, EveryContractIsSettledOnceWhateverTheNumberOfWorkers)
     EXPECT_EQ(std::count(Clock.Pauses.begin(), Clock.Pauses.end(), 500), 7) << "each start waits its turn";
 }
 
+TEST_P(RemoteRunnerTest, EachAnswerReachesTheConsolidationHandlerInLaunchOrder)
+{
+    std::vector<std::int32_t> seen;
+    Runner->OnConsolidate = [&](TzrProceso&, std::int32_t worker, rtl::Variant& answer, TzrParametros& list) {
+        seen.push_back(worker);
+        EXPECT_EQ(answer.ArrayLength(), 0) << "an envelope reaches the handler as its parameters";
+        list.SetParam(ProcesarContract::pStEnviados, QStringLiteral("hilo %1").arg(worker));
+    };
+    Prepare(2);
+    Runner->Procesar();
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(Runner->zrParams->Parametro(ProcesarContract::pStEnviados).AsString(),
+              QStringLiteral("hilo 1\r\nhilo 2"));
+}
+
+TEST_P(RemoteRunnerTest, ASingleAnswerWithoutAnEnvelopeLeavesTheParametersAsTheCallerFilledThem)
+{
+    TScriptedProcesar::TGuion raw;
+    raw.Respuesta = std::vector<rtl::Variant>{std::int32_t{5}};
+    Script->SetGuion(1, raw);
+    Prepare(1);
+    Runner->Procesar();
+    EXPECT_EQ(Runner->zrParams->Count(), 2);
+    ASSERT_EQ(Runner->DataOut().ArrayLength(), 1);
+    EXPECT_EQ(Runner->DataOut()[0].ToInteger(), 5);
+}
+
 TEST_P(RemoteRunnerTest, AServerTraceComesBackIntoTheRunnersTraceUnderItsWorker)
 {
     Prepare(1);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace remote {
@@ -42,14 +43,22 @@ public:
         std::unique_lock lock(FShared->Lock);
         if (FShared->Aborted)
             throw Lost();
-        std::thread([shared = FShared, answer, bytes] {
-            // The session's calls never overlap: the next starts only after this one answered or the
-            // connection was abandoned for good.
-            QByteArray served = Serve(*shared->Session, bytes);
-            const std::lock_guard done(shared->Lock);
-            *answer = std::move(served);
-            shared->Answered.notify_all();
-        }).detach();
+        std::thread serving;
+        try {
+            serving = std::thread([shared = FShared, answer, bytes] {
+                // The session's calls never overlap: the next starts only after this one answered or the
+                // connection was abandoned for good.
+                QByteArray served = Serve(*shared->Session, bytes);
+                const std::lock_guard done(shared->Lock);
+                *answer = std::move(served);
+                shared->Answered.notify_all();
+            });
+        } catch (const std::system_error&) {
+            throw rtl::Exception(QStringLiteral("El servidor de aplicaciones de este proceso no pudo atender "
+                                                "la llamada %1: no hay hilos libres")
+                                     .arg(method));
+        }
+        serving.detach();
         FShared->Answered.wait(lock, [&] { return answer->has_value() || FShared->Aborted; });
         if (!answer->has_value())
             throw Lost();

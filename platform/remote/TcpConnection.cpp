@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <sys/socket.h>
 
@@ -67,8 +68,10 @@ public:
     // descriptor itself stays open until that thread closes the socket.
     void Abort() override
     {
+        const std::lock_guard lock(FDescriptorLock);
         FAborted = true;
-        ::shutdown(static_cast<int>(FDescriptor), SHUT_RDWR);
+        if (FDescriptor >= 0)
+            ::shutdown(static_cast<int>(FDescriptor), SHUT_RDWR);
     }
 
 private:
@@ -134,11 +137,17 @@ private:
     void Abandon(const QString& reason)
     {
         FBroken = reason;
+        {
+            // Once closed, the number may belong to another connection: Abort must not reach it.
+            const std::lock_guard lock(FDescriptorLock);
+            FDescriptor = -1;
+        }
         FSocket.abort();
         FBuffer.clear();
     }
 
     QTcpSocket FSocket;
+    std::mutex FDescriptorLock;
     qintptr FDescriptor = -1;
     std::atomic<bool> FAborted = false;
     QByteArray FBuffer;
