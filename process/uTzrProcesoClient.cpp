@@ -339,12 +339,8 @@ void TzrProcesoClient::Procesar()
     FInResultado = 0;
     FProcesoCancelado = false;
     SetTotalRegistros(0);
-    LanzarHilos();
-    ui::ProcessMessages();
-    if (FShowWarningMessage)
-        ui::Dialogs().MessageBox(FWarningMessage, QStringLiteral("Información"),
-                                 ui::TMessageKind::Information, ui::TMessageButtons::Ok);
-
+    // From the launch on, the run's registry rows, its workers and the poller are cleaned up however the
+    // run ends.
     const auto limpieza = qScopeGuard([this] {
         try {
             TDtmGnLibre::LimpiarRegistroProc(*FDcomCnctionBASE, Empresa(), InSessionID(), StCodiUsua(),
@@ -355,6 +351,12 @@ void TzrProcesoClient::Procesar()
         LiberarHilos();
         FinalizarEstadoProceso();
     });
+    LanzarHilos();
+    ui::ProcessMessages();
+    if (FShowWarningMessage)
+        ui::Dialogs().MessageBox(FWarningMessage, QStringLiteral("Información"),
+                                 ui::TMessageKind::Information, ui::TMessageButtons::Ok);
+
     if (TEstTimer* poller = EstadoProceso())
         poller->FTimer->setInterval(RelojProceso().IntervaloMs);
     ActualizarEstado();
@@ -669,8 +671,12 @@ void TzrProcesoClient::EndThreadInProcess()
     }
 }
 
+// Only a run under way can be cancelled: a request at any other time would wait on the server and cancel
+// the session's next run before it started.
 void TzrProcesoClient::SolicitarCancelacion()
 {
+    if (!EnEjecucion())
+        return;
     try {
         const std::lock_guard lock(FCanal->Lock());
         zrLog().Add(QStringLiteral("Solicita Cancelación: ") + QString::number(InSessionID()));

@@ -250,6 +250,8 @@ TEST_P(RemoteRunnerTest, ACancelledRunIsReportedAndTheNextRunOfTheSessionIsNot)
     EXPECT_EQ(Script->Canceladas(), 1);
     EXPECT_EQ(Runner->TotalRegistros(), 3);
 
+    // A cancellation asked for between runs has nothing to stop.
+    Runner->SolicitarCancelacion();
     Script->SetGuion(1, {});
     Prepare(1);
     Runner->Procesar();
