@@ -317,9 +317,7 @@ void TEstTimer::RegistrarProceso(const QString& pStCodUsua, const QString& pStCo
     } catch (const std::exception& error) {
         if (FVdsGnRgpro && FVdsGnRgpro->State() == data::TDataSetState::dsInsert)
             FVdsGnRgpro->Cancel();
-        const auto* propio = dynamic_cast<const rtl::Exception*>(&error);
-        throw rtl::Exception(QStringLiteral("Iniciar Registro del Proceso: ") +
-                             (propio ? propio->Message() : QString::fromUtf8(error.what())));
+        throw rtl::Exception(QStringLiteral("Iniciar Registro del Proceso: ") + rtl::MessageOf(error));
     }
     ActualizarEstado(FDComCnction, pSmCodEmpr, pInIdProc, FBarra, FLblInfo, FLblTiempo, FLblItemActual,
                      FDtHorInic, FLblDesProc, QString());

@@ -4,17 +4,6 @@
 #include "platform/OVorlixOPR/RemoteFunctionCall.h"
 #include "platform/rtl/Exception.h"
 
-namespace {
-
-QString MensajeDe(const std::exception& error)
-{
-    if (const auto* propio = dynamic_cast<const rtl::Exception*>(&error))
-        return propio->Message();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
-
 TzrDCOM::TzrDCOM() : zrParams(std::make_unique<TzrParametros>()), zrLog(std::make_unique<TzrDevLog>()) {}
 
 TzrDCOM::~TzrDCOM() = default;
@@ -103,7 +92,7 @@ std::int32_t TzrDCOMClient::ExecRemoteFunction(const QString& pFunctionName, con
         zrLog->AppendErrors(ExtraerParametro(ProcesarContract::XMLERRORS, pDataOut));
         return answer.Result;
     } catch (const std::exception& error) {
-        pStError = RemoteFunctionError(pFunctionName, MensajeDe(error));
+        pStError = RemoteFunctionError(pFunctionName, rtl::MessageOf(error));
         return 1;
     }
 }

@@ -91,6 +91,9 @@ public:
 
 protected:
     void SetEnEjecucion(bool pValor) { FEnEjecucion = pValor; }
+    // The run error list's side of GrabarError: the message cut to 4000 characters, with the code when one
+    // is given. Each runner writes the whole message to its own trace.
+    void AnotarError(const rtl::Variant* pCodigo, const QString& pMensaje);
     // The stored company; the remote runner reads it from the session instead.
     virtual std::int32_t GetInCodiEmpr();
     // Hands DebugMode to the runner's trace.

@@ -3,7 +3,6 @@
 #include "library/UGnLibre.h"
 #include "library/dataset_helpers.h"
 #include "library/procesar_contract.h"
-#include "library/text_time_helpers.h"
 #include "platform/OVGnProceOP/TFrmFormaProcesos.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
@@ -29,8 +28,6 @@
 
 namespace {
 
-// The run error list keeps at most this much of a message; the trace keeps it whole.
-constexpr int LargoMensajeError = 4000;
 // How often the wait looks whether a worker still runs.
 constexpr int PasoEsperaMs = 20;
 
@@ -732,10 +729,7 @@ void TzrProcesoClient::GrabarError(const rtl::Variant& pCodigo, const QString& p
 void TzrProcesoClient::GrabarErrorSinBloqueo(const rtl::Variant* pCodigo, const QString& pError)
 {
     zrLog().Add(pError);
-    if (pCodigo)
-        gDtmLibre().GrabarLogCli(*pCodigo, TruncarTexto(pError, LargoMensajeError));
-    else
-        gDtmLibre().GrabarLogQ2Cli(TruncarTexto(pError, LargoMensajeError));
+    AnotarError(pCodigo, pError);
 }
 
 rtl::Variant TzrProcesoClient::getDataIn(int pIndex, const rtl::Variant& pDefault) const

@@ -10,20 +10,6 @@
 
 #include <QScopeGuard>
 
-namespace {
-
-// The run error list keeps at most this much of a message; the trace keeps it whole.
-constexpr int LargoMensajeError = 4000;
-
-QString MensajeDe(const std::exception& error)
-{
-    if (const auto* propio = dynamic_cast<const rtl::Exception*>(&error))
-        return propio->Message();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
-
 TzrProcesoLocal::TzrProcesoLocal(ui::TComponent* AOwner) : FormaBase(dynamic_cast<TFrmFormaProcesos*>(AOwner))
 {
     zrLog = std::make_unique<TzrDevLog>();
@@ -159,7 +145,7 @@ void TzrProcesoLocal::EjecutarTrabajo()
         FHoraFin = AhoraLocalProceso();
         ui::ProcessMessages();
     } catch (const std::exception& error) {
-        GrabarError(QStringLiteral("Error al ejecutar el proceso: ") + MensajeDe(error));
+        GrabarError(QStringLiteral("Error al ejecutar el proceso: ") + rtl::MessageOf(error));
     }
 }
 
@@ -231,13 +217,13 @@ void TzrProcesoLocal::LimpiarProgreso()
 void TzrProcesoLocal::GrabarError(const QString& pMensaje)
 {
     zrLog->Add(pMensaje);
-    gDtmLibre().GrabarLogQ2Cli(TruncarTexto(pMensaje, LargoMensajeError));
+    AnotarError(nullptr, pMensaje);
 }
 
 void TzrProcesoLocal::GrabarError(const rtl::Variant& pVaCodigo, const QString& pMensaje)
 {
     zrLog->Add(pMensaje);
-    gDtmLibre().GrabarLogCli(pVaCodigo, TruncarTexto(pMensaje, LargoMensajeError));
+    AnotarError(&pVaCodigo, pMensaje);
 }
 
 void TzrProcesoLocal::LimpiarLogErrores()

@@ -8,17 +8,6 @@
 #include <chrono>
 #include <vector>
 
-namespace {
-
-QString MensajeDe(const std::exception& error)
-{
-    if (const auto* propio = dynamic_cast<const rtl::Exception*>(&error))
-        return propio->Message();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
-
 void TzrCanalErrores::Grabar(const QString& pMensaje)
 {
     const std::lock_guard lock(FLock);
@@ -224,14 +213,14 @@ void TzrThread::Execute(TEstado& pEstado)
         } catch (const std::exception& falla) {
             resultado = 1;
             error = QStringLiteral("Error en la ejecución del hilo. (#%1)").arg(pEstado.ThreadId) +
-                    MensajeDe(falla);
+                    rtl::MessageOf(falla);
             std::shared_ptr<TzrCanalErrores> canal;
             {
                 const std::lock_guard lock(pEstado.Lock);
                 canal = pEstado.Detenido ? nullptr : pEstado.Canal;
             }
             if (canal)
-                canal->Grabar(QStringLiteral("Error en la ejecución del hilo. ") + MensajeDe(falla));
+                canal->Grabar(QStringLiteral("Error en la ejecución del hilo. ") + rtl::MessageOf(falla));
         }
         const std::lock_guard lock(pEstado.Lock);
         pEstado.Conexion = nullptr;
