@@ -14,6 +14,7 @@
 #include "process/UEstProc.h"
 #include "process/uTzrProceso.h"
 #include "process/uTzrProcesoClient.h"
+#include "testing/DuringRun.h"
 #include "testing/LocalDesktop.h"
 #include "testing/ScriptedProcesar.h"
 
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,23 +84,12 @@ protected:
             texts << shown.Text;
         return texts;
     }
-    // Runs a step every millisecond of the run's wait until it answers true.
-    void During(std::function<bool()> step)
-    {
-        auto* timer = new QTimer(&FTimers);
-        timer->setInterval(1);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (step())
-                timer->stop();
-        });
-        timer->start();
-    }
 
     testing_support::LocalDesktop Local;
     QTemporaryDir Documents;
     std::unique_ptr<TScriptedProcesar> Script;
     QSet<QString> Contracts;
-    QObject FTimers;
+    testing_support::TDuringRun During;
     TRelojProceso FReplacedClock;
 };
 
@@ -140,7 +129,7 @@ TEST_F(RemoteRunTest, ACancelledRunShowsOnlyTheCancellationAndFetchesNothing)
     blocks.Accion = TScriptedProcesar::TAccion::Bloquear;
     blocks.BloquearTras = 1;
     Script->SetGuion(1, blocks);
-    During([&] {
+    During.Add([&] {
         if (Script->Bloqueadas() == 0)
             return false;
         // A second request while the run waits is refused, and the run goes on.

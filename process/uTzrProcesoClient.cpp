@@ -179,7 +179,7 @@ TzrProcesoClient& TzrProcesoClient::setConsulta(data::TDataSet* pQuery, const QS
     Trazar(QStringLiteral("Llave=") + pLlaveHilos);
     FQuery->Close();
     SetStConsulta(QString());
-    FInCantReg = pQuery && pQuery->Active() ? pQuery->RecordCount() : 0;
+    FProgreso.CantReg = pQuery && pQuery->Active() ? pQuery->RecordCount() : 0;
     bool copiada = false;
     if (auto* origen = dynamic_cast<data::TClientDataSet*>(pQuery)) {
         SetStConsulta(origen->CommandText());
@@ -210,7 +210,7 @@ TzrProcesoClient& TzrProcesoClient::setConsulta(data::TDataSet* pQuery, const QS
             // Ordered by the keys whenever there are any, so that equal keys lie side by side and a range
             // never cuts through them, whatever order the source had.
             FQuery->SetIndexFieldNames(!pLlaveHilos.isEmpty() ? pLlaveHilos : origen->IndexFieldNames());
-            FInCantReg = FQuery->RecordCount();
+            FProgreso.CantReg = FQuery->RecordCount();
         }
     }
     return *this;
@@ -220,19 +220,14 @@ TzrProcesoClient& TzrProcesoClient::setBarraProgreso(TGauge* pBarra, std::int32_
                                                      QLabel* pLblInformacion, QLabel* pLblTiempo,
                                                      QLabel* pLblItemActual, QLabel* plblSubProceso)
 {
-    FBarra = pBarra;
-    FInCantReg = pInCantReg;
-    FLblInformacion = pLblInformacion;
-    fLblTiempo = pLblTiempo;
-    FLblItemActual = pLblItemActual;
-    FlblSubProceso = plblSubProceso;
+    FProgreso = {pBarra, pInCantReg, pLblInformacion, pLblTiempo, pLblItemActual, plblSubProceso};
     FEsBarraProgresoInterna = false;
     return *this;
 }
 
 TzrProcesoClient& TzrProcesoClient::setCanRegistros(std::int32_t pInCantReg)
 {
-    FInCantReg = pInCantReg;
+    FProgreso.CantReg = pInCantReg;
     return *this;
 }
 
@@ -308,12 +303,12 @@ void TzrProcesoClient::Procesar()
     if (FNumeroHilos > 1 && !FQuery->Active())
         throw rtl::Exception(
             QStringLiteral("No ha definido una consulta para la ejecución del proceso Multi-Tarea"));
-    if (!FBarra) {
-        FBarra = FzrfrmProgreso->GgePorProc;
-        FLblInformacion = FzrfrmProgreso->LblNomEmpl;
-        fLblTiempo = FzrfrmProgreso->LblEllapsed;
-        FLblItemActual = FzrfrmProgreso->LblItemActual;
-        FlblSubProceso = FzrfrmProgreso->lblSubProceso;
+    if (!FProgreso.Barra) {
+        FProgreso.Barra = FzrfrmProgreso->GgePorProc;
+        FProgreso.Informacion = FzrfrmProgreso->LblNomEmpl;
+        FProgreso.Tiempo = FzrfrmProgreso->LblEllapsed;
+        FProgreso.ItemActual = FzrfrmProgreso->LblItemActual;
+        FProgreso.SubProceso = FzrfrmProgreso->lblSubProceso;
         FEsBarraProgresoInterna = true;
     }
     if (zrParams->Count() > 0)
@@ -327,8 +322,8 @@ void TzrProcesoClient::Procesar()
     LimpiarLogErrores();
     libre.InicLog();
     FDtHorInic = AhoraServidorProceso(*FDcomCnctionBASE);
-    IniciarEstadoProceso(FBarra, FInCantReg, FLblInformacion, fLblTiempo, FLblItemActual, FlblSubProceso,
-                         false);
+    IniciarEstadoProceso(FProgreso.Barra, FProgreso.CantReg, FProgreso.Informacion, FProgreso.Tiempo,
+                         FProgreso.ItemActual, FProgreso.SubProceso, false);
     if (OnBeforeProceso)
         OnBeforeProceso(*this);
     ui::ProcessMessages();

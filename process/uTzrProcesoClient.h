@@ -4,6 +4,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "process/Gauge.h"
+#include "process/progress_controls.h"
 #include "process/record_ranges.h"
 #include "process/uTzrDCOM.h"
 #include "process/uTzrProceso.h"
@@ -188,12 +189,7 @@ private:
     bool FProcesoCancelado = false;
     std::int32_t FNumeroHilos = 1;
     bool FEnviaXMLData = false;
-    QPointer<TGauge> FBarra;
-    std::int32_t FInCantReg = 0;
-    QPointer<QLabel> FLblInformacion;
-    QPointer<QLabel> fLblTiempo;
-    QPointer<QLabel> FLblItemActual;
-    QPointer<QLabel> FlblSubProceso;
+    TControlesProgreso FProgreso;
     bool FBoForzarFinHilos = false;
     std::int32_t FInIntervaloControlHilos = 9;
     std::int32_t FInMinRegistrosHilo = 10;

@@ -9,6 +9,7 @@
 #include "process/process_fixture.h"
 #include "process/uTzrProcesoClient.h"
 #include "process/worker_thread.h"
+#include "testing/DuringRun.h"
 #include "testing/ScriptedProcesar.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -96,18 +96,6 @@ protected:
         Runner->zrParams->SetParam(QStringLiteral("pStNombProg"), gStNombProg);
     }
 
-    // Runs a step every millisecond of the run's wait until it answers true.
-    void During(std::function<bool()> step)
-    {
-        auto* timer = new QTimer(&FTimers);
-        timer->setInterval(1);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-            if (step())
-                timer->stop();
-        });
-        timer->start();
-    }
-
     QStringList MergedFiles() const
     {
         return ProcesarContract::Lineas(
@@ -136,7 +124,7 @@ protected:
         bool Error, Cancelled;
     };
     std::vector<TEnd> Ended;
-    QObject FTimers;
+    testing_support::TDuringRun During;
 };
 
 TEST_P(RemoteRunnerTest, EveryContractIsSettledOnceWhateverTheNumberOfWorkers)
@@ -231,7 +219,7 @@ TEST_P(RemoteRunnerTest, ACancelledRunIsReportedAndTheNextRunOfTheSessionIsNot)
     blocks.BloquearTras = 3;
     Script->SetGuion(1, blocks);
     QString refused;
-    During([&] {
+    During.Add([&] {
         if (Script->Bloqueadas() == 0)
             return false;
         try {
@@ -285,7 +273,7 @@ TEST_P(RemoteRunnerTest, ALostServerGivesTheWorkersErrorAndAnErrorEndWithoutHang
         TScriptedProcesar::TGuion blocks;
         blocks.Accion = TScriptedProcesar::TAccion::Bloquear;
         Script->SetGuion(1, blocks);
-        During([&] {
+        During.Add([&] {
             if (Script->Bloqueadas() == 0)
                 return false;
             closing = std::thread([this] { FTcp->Close(); });

@@ -78,12 +78,7 @@ TzrProcesoLocal& TzrProcesoLocal::setBarraProgreso(TGauge* pBarra, std::int32_t 
                                                    QLabel* pLblInformacion, QLabel* pLblTiempo,
                                                    QLabel* pLblItemActual, QLabel* plblSubProceso)
 {
-    FBarra = pBarra;
-    FInCantReg = pInCantReg;
-    FLblInformacion = pLblInformacion;
-    fLblTiempo = pLblTiempo;
-    FLblItemActual = pLblItemActual;
-    FlblSubProceso = plblSubProceso;
+    FProgreso = {pBarra, pInCantReg, pLblInformacion, pLblTiempo, pLblItemActual, plblSubProceso};
     return *this;
 }
 
@@ -199,8 +194,8 @@ void TzrProcesoLocal::IniciarBarra(bool pIniciaTiempo)
 {
     if (pIniciaTiempo)
         DtHorInic = AhoraLocalProceso();
-    IniciarEstadoProceso(FBarra, FInCantReg, FLblInformacion, fLblTiempo, FLblItemActual, FlblSubProceso,
-                         true);
+    IniciarEstadoProceso(FProgreso.Barra, FProgreso.CantReg, FProgreso.Informacion, FProgreso.Tiempo,
+                         FProgreso.ItemActual, FProgreso.SubProceso, true);
     TEstTimer& poller = *EstadoProceso();
     poller.FDComCnction = FormaBase ? &FormaBase->DCOMCnction : nullptr;
     poller.FDtHorInic = DtHorInic;
@@ -259,9 +254,9 @@ void TzrProcesoLocal::SolicitarCancelacion()
 
 void TzrProcesoLocal::ActualizarEstado()
 {
-    ActualizarEstadoProceso(FormaBase ? &FormaBase->DCOMCnction : nullptr, Empresa(), InSessionID(), FBarra,
-                            FLblInformacion, fLblTiempo, FLblItemActual, DtHorInic, FlblSubProceso,
-                            QString());
+    ActualizarEstadoProceso(FormaBase ? &FormaBase->DCOMCnction : nullptr, Empresa(), InSessionID(),
+                            FProgreso.Barra, FProgreso.Informacion, FProgreso.Tiempo, FProgreso.ItemActual,
+                            DtHorInic, FProgreso.SubProceso, QString());
 }
 
 void TzrProcesoLocal::Finalizar()

@@ -4,6 +4,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "process/Gauge.h"
+#include "process/progress_controls.h"
 #include "process/uTzrDevLog.h"
 #include "process/uTzrProceso.h"
 
@@ -115,12 +116,7 @@ private:
     void BorrarRegistroProgreso();
     std::int16_t Empresa() const;
 
-    QPointer<TGauge> FBarra;
-    std::int32_t FInCantReg = 0;
-    QPointer<QLabel> FLblInformacion;
-    QPointer<QLabel> fLblTiempo;
-    QPointer<QLabel> FLblItemActual;
-    QPointer<QLabel> FlblSubProceso;
+    TControlesProgreso FProgreso;
     rtl::TDateTime DtHorInic = 0;
     bool FProcesoCancelado = false;
     QString FStError;
