@@ -98,7 +98,10 @@ TEST_F(RemoteRunTest, TheServersDocumentsComeIntoThePdfFolderAndTheMailLogIsShow
     WithPdf();
     Form().btnEnviaCorreo->click();
     ASSERT_EQ(Texts().size(), 1) << Texts().join(u'\n').toStdString();
-    EXPECT_TRUE(Texts()[0].startsWith(QStringLiteral("Proceso terminado Exitosamente\r")));
+    EXPECT_EQ(Texts()[0], QStringLiteral("Proceso terminado Exitosamente\rTiempo de Ejecución: ") +
+                              Form().ProcesoRemoto().TimeEllapsed())
+        << "the time of the runner that ran";
+    EXPECT_FALSE(Form().ProcesoRemoto().TimeEllapsed().isEmpty());
 
     TzrParametros& list = *Form().ProcesoRemoto().zrParams;
     EXPECT_EQ(list.Parametro(QStringLiteral("pChEvaAudi")).Valor().IsNull(), true) << "no evaluation letter";
