@@ -29,4 +29,22 @@ bool TAppServer::CancelRequested(std::int64_t sessionId) const
     return FCancelled.count(sessionId) > 0;
 }
 
+void TAppServer::DropCancel(std::int64_t sessionId)
+{
+    const std::lock_guard lock(FCancelLock);
+    FCancelled.erase(sessionId);
+}
+
+void TAppServer::SetProcessRunner(TProcessRunner runner)
+{
+    const std::lock_guard lock(FRunnerLock);
+    FProcessRunner = std::move(runner);
+}
+
+TProcessRunner TAppServer::ProcessRunner() const
+{
+    const std::lock_guard lock(FRunnerLock);
+    return FProcessRunner;
+}
+
 } // namespace appserver

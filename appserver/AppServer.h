@@ -2,6 +2,7 @@
 
 #include "appserver/LoginThrottle.h"
 #include "platform/remote/Session.h"
+#include "platform/rtl/Variant.h"
 
 #include <QString>
 #include <atomic>
@@ -10,8 +11,30 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace appserver {
+
+class TServerSession;
+
+// One call of the process function "Procesar" (library/procesar_contract.h): the calling session, its
+// user, and DataIn without the function name.
+struct TProcessCall {
+    TServerSession& Session;
+    const QString& UserCode;
+    const std::vector<rtl::Variant>& Data;
+};
+
+// Its answer: the result, the error text (DataOut[0]) and the results after it.
+struct TProcessReply {
+    std::int32_t Result = 0;
+    QString Error;
+    std::vector<rtl::Variant> Results;
+};
+
+// What runs a process on the server. Called from any session's thread, several at once. A raised
+// rtl::Exception answers result 1 with its message.
+using TProcessRunner = std::function<TProcessReply(const TProcessCall& call)>;
 
 struct TServerOptions {
     QString DatabasePath; // the payroll database; it must exist
@@ -60,9 +83,15 @@ public:
     // The server-kept settings file is written by one session at a time.
     std::mutex& SettingsLock() { return FSettingsLock; }
 
-    // Cancellation requests of runs, by session id.
+    // Cancellation requests of runs, by session id; closing the run drops its request.
     void RequestCancel(std::int64_t sessionId);
     bool CancelRequested(std::int64_t sessionId) const;
+    void DropCancel(std::int64_t sessionId);
+
+    // The runner of "Procesar"; until one is installed the function answers that it is not available.
+    // Installed before the sessions that use it call; an empty function removes it.
+    void SetProcessRunner(TProcessRunner runner);
+    TProcessRunner ProcessRunner() const;
 
 private:
     TServerOptions FOptions;
@@ -72,6 +101,8 @@ private:
     TLoginThrottle FLoginThrottle;
     mutable std::mutex FCancelLock;
     std::set<std::int64_t> FCancelled;
+    mutable std::mutex FRunnerLock;
+    TProcessRunner FProcessRunner;
 };
 
 } // namespace appserver

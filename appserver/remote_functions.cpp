@@ -114,16 +114,22 @@ TReply Answer(TArguments results = {})
 
 // ---- process control -----------------------------------------------------------------------------------
 
-TReply ProcesarFunction(const TCall&)
+TReply ProcesarFunction(const TCall& call)
 {
-    return {1, ProcessNotAvailable, {}};
+    const TProcessRunner runner = call.Session.Server().ProcessRunner();
+    if (!runner)
+        return {1, ProcessNotAvailable, {}};
+    TProcessReply reply = runner(TProcessCall{call.Session, call.UserCode, call.Data});
+    return {reply.Result, std::move(reply.Error), std::move(reply.Results)};
 }
 
 // The client deletes the session's registry rows itself once it has read them; closing only marks them
-// finished, for the rows of the calling user.
+// finished, for the rows of the calling user, and drops the run's cancellation request so that the
+// session's next run is not cancelled before it starts.
 TReply CerrarProceso(const TCall& call)
 {
     const std::int32_t sessionId = IntegerItem(call, 0, QStringLiteral("id de sesión"));
+    call.Session.Server().DropCancel(sessionId);
     const QHash<QString, rtl::Variant> values = {
         {QStringLiteral("PST_RES_RGPR"), FinishedResult},
         {QStringLiteral("PDT_FEC_RGPR"), rtl::Variant::FromDate(rtl::Now())},

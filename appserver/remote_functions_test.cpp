@@ -142,6 +142,32 @@ TEST_F(RemoteFunctionsTest, ProcesarIsNotAvailableYetAndChangesNothing)
     EXPECT_TRUE(Outbox().isEmpty());
 }
 
+// An installed runner answers "Procesar": it gets DataIn without the name and the calling user, and a
+// failure it raises is the call's error; removing it makes the function unavailable again.
+TEST_F(RemoteFunctionsTest, ProcesarRunsTheInstalledRunner)
+{
+    std::vector<Variant> received;
+    QString user;
+    FServer.SetProcessRunner([&](const appserver::TProcessCall& call) {
+        received = call.Data;
+        user = call.UserCode;
+        if (call.Data.empty())
+            throw rtl::Exception(QStringLiteral("sin datos"));
+        return appserver::TProcessReply{0, QString(), {std::int32_t{7}}};
+    });
+    const GenericAnswer answer = Function(u"Procesar", {u"a", 2.0});
+    EXPECT_EQ(answer.Result, 0);
+    ASSERT_EQ(answer.Results.size(), 1u);
+    EXPECT_EQ(answer.Results[0].ToInteger(), 7);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].ToString(), QStringLiteral("a"));
+    EXPECT_EQ(user.trimmed().toUpper(), testing_support::TestUser);
+    ExpectRefused(Function(u"Procesar"), QStringLiteral("sin datos"));
+
+    FServer.SetProcessRunner(nullptr);
+    ExpectRefused(Function(u"Procesar"), QStringLiteral("aún no está disponible"));
+}
+
 TEST_F(RemoteFunctionsTest, GetFileSendsFilesBelowTheRootOnly)
 {
     const GenericAnswer answer = Function(u"GetFile", {u"pdf\\100_C1.pdf"});
@@ -345,9 +371,14 @@ TEST_F(RemoteFunctionsTest, CerrarProcesoMarksTheUsersRegistryRowsFinishedAndDel
     EXPECT_EQ(results(), (QStringList{QStringLiteral("7/1/ADMIN:N/5"), QStringLiteral("7/2/ADMIN:N/3"),
                                       QStringLiteral("7/1/OTRO:N/1"), QStringLiteral("8/1/ADMIN:N/1")}));
 
+    FServer.RequestCancel(7);
+    FServer.RequestCancel(8);
     EXPECT_EQ(Function(u"&CerrarProceso", {std::int32_t{7}}).Result, 0);
     EXPECT_EQ(results(), (QStringList{QStringLiteral("7/1/ADMIN:T/5"), QStringLiteral("7/2/ADMIN:T/3"),
                                       QStringLiteral("7/1/OTRO:N/1"), QStringLiteral("8/1/ADMIN:N/1")}));
+    // Closing a run drops its cancellation request, and only its own.
+    EXPECT_FALSE(FServer.CancelRequested(7));
+    EXPECT_TRUE(FServer.CancelRequested(8));
 }
 
 TEST_F(RemoteFunctionsTest, PingAnswersTheServerTime)

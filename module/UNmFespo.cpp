@@ -18,6 +18,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/OptionControls.h"
 #include "process/session_context.h"
+#include "process/uTzrProcesoClient.h"
 #include "process/uTzrProcesoLocal.h"
 
 #include <QComboBox>
@@ -109,7 +110,11 @@ void TFrmNmFespo::FormCreate()
 
     TFrmFormaProcesos::FormCreate();
 
-    // The remote runner joins here once the process framework has it.
+    gZrProceso = std::make_unique<TzrProcesoClient>(this, &DCOMCnction);
+    gZrProceso->OnBeforeProceso = [this](TzrProceso& sender) { AntesDeProceso(sender); };
+    gZrProceso->OnTerminate = [this](TzrProceso& sender, bool error, bool cancelado) {
+        TerminarProceso(sender, error, cancelado);
+    };
     gzrProcesoLocal = std::make_unique<TzrProcesoLocal>(this);
     gzrProcesoLocal->OnBeforeProceso = [this](TzrProceso& sender) { AntesDeProceso(sender); };
     gzrProcesoLocal->OnProcesar = [this](TzrProceso& sender) { ProcesarLocal(sender); };

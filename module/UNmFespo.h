@@ -36,6 +36,7 @@ class TRadioGroup;
 } // namespace ui
 class TzrProceso;
 class TzrContextoSesion;
+class TzrProcesoClient;
 class TzrProcesoLocal;
 class SClientDataSet;
 
@@ -94,6 +95,8 @@ public:
     void btnActualizarClick();
     // The in-process runner; its parameter list holds the last request's values.
     TzrProcesoLocal& ProcesoLocal() const { return *gzrProcesoLocal; }
+    // The remote runner, which has the server produce, mail and store the documents.
+    TzrProcesoClient& ProcesoRemoto() const { return *gZrProceso; }
 
     // ---- Reviews (reviews.cpp) ----------------------------------------------------------------------------
     // The grid's ellipsis: the observation dialog for the current review, from the observation column.
@@ -288,7 +291,14 @@ private:
     void RequeryPrototype(SClientDataSet& names, ui::TEdit* code, QLineEdit* display);
     void PickPrototype(TVPField* picker, ui::TEdit* code);
 
+    // ---- The remote run's end (remote_run.cpp) -------------------------------------------------------
+    // The server's PDF files of the run fetched into the PDF folder, each deleted on the server once here.
+    void TraerPDFsDelServidor();
+    // The run's mail log written to MailLog.txt under the product's local data folder and opened.
+    void MostrarMailLog();
+
     QStackedWidget* FAcceptButtons = nullptr;
+    std::unique_ptr<TzrProcesoClient> gZrProceso;
     std::unique_ptr<TzrProcesoLocal> gzrProcesoLocal;
     // The session's company and user, as the catalogue reads them.
     std::unique_ptr<TzrContextoSesion> FContexto;

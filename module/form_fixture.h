@@ -100,6 +100,8 @@ protected:
     // The server's file root, where a test puts the pictures the server hands out.
     static QString FileRoot() { return FServer->FileRoot(); }
     static const testing_support::DemoServer& Server() { return *FServer; }
+    // The application server itself, for the tests that install a process function on it.
+    static appserver::TAppServer& AppServer() { return FServer->Server(); }
 
     QString ShownTexts() const
     {

@@ -12,11 +12,10 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/ScriptedDialogs.h"
-#include "testing/ScopedEnvironment.h"
+#include "testing/LocalDesktop.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -26,7 +25,6 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,17 +40,6 @@ protected:
     void SetUp() override
     {
         ParameterFormTest::SetUp();
-        Environment.Set("XDG_DATA_HOME", QFile::encodeName(Local.path()));
-        const QString bin = Local.filePath(QStringLiteral("bin"));
-        QDir().mkpath(bin);
-        const QString opener = bin + QStringLiteral("/xdg-open");
-        QFile script(opener);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(OpenedRecord()) + "'\n");
-        script.close();
-        ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        Environment.Set("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
-
         Reload(QStringLiteral("REVISOR1"));
         Form().VSDBQbe1->Vquery(QStringLiteral(" AND a.cod_empr = 1"));
         Form().EdtFecCesan->SetText(db::DemoProcessDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -146,22 +133,9 @@ protected:
     }
     QString MailLogPath() const
     {
-        return Local.filePath(QStringLiteral("Selvanorte/Vorlix/Tmp/VNmGaspu/MailLogRevisores.txt"));
+        return Local.Path(QStringLiteral("Selvanorte/Vorlix/Tmp/VNmGaspu/MailLogRevisores.txt"));
     }
-    QString OpenedRecord() const { return Local.filePath(QStringLiteral("abiertos.txt")); }
-    // The files the desktop's opener was given, waiting a little for the detached opener.
-    QStringList Opened(int expected) const
-    {
-        QStringList opened;
-        for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(20)) {
-            QFile record(OpenedRecord());
-            if (record.open(QIODevice::ReadOnly))
-                opened = QString::fromUtf8(record.readAll()).split(u'\n', Qt::SkipEmptyParts);
-            if (opened.size() >= expected)
-                break;
-        }
-        return opened;
-    }
+    QStringList Opened(int expected) const { return Local.Opened(expected); }
     QStringList ShownSince() const
     {
         QStringList texts;
@@ -170,9 +144,8 @@ protected:
         return texts;
     }
 
-    QTemporaryDir Local;
+    testing_support::LocalDesktop Local;
     QTemporaryDir Documents;
-    testing_support::ScopedEnvironment Environment;
     std::size_t ShownBefore = 0;
     int DialogsOpened = 0;
 };

@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/OptionControls.h"
+#include "process/uTzrProcesoClient.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/DNmReporte.h"
 #include "report/screen_output.h"
@@ -83,6 +84,9 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
     const QString evaluacion = Sender == BitBtnAcepta || Sender == PresentacionPreliminar1
                                    ? QStringLiteral("P")
                                    : QStringLiteral("R");
+    // Both runners let the message loop run while they work; a request meanwhile waits for the run.
+    if (gZrProceso->EnEjecucion() || gzrProcesoLocal->EnEjecucion())
+        throw rtl::Exception(TzrProceso::MensajeProcesoEnEjecucion());
     gBoenProceso = true;
     TDtmNmFespo& catalogo = *DtmNmFespo;
     if (catalogo.QryEmpleado.IsEmpty())
@@ -121,25 +125,24 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
     }
     const std::int16_t protocoloIndemnizacion = ObtenerProtIndem();
 
-    // The remote runner, which has the server produce, mail and store the documents, is not part of this
-    // build: nothing is run or written for a mailing request.
-    if (chkEnvioCorreo->Checked())
-        throw rtl::Exception(QStringLiteral(
-            "El envío de correo por el servidor de aplicaciones no está disponible en esta instalación. "
-            "Desmarque \"Envía Correo\" para generar las liquidaciones en este equipo."));
-
+    // The server reads the pictures from its own files; an in-process run works on local copies.
+    const bool remoto = chkEnvioCorreo->Checked();
     btnErrores->setEnabled(false);
     QString rutaFirma;
-    if (Peru())
+    if (remoto)
+        rutaFirma = edtRutFirma->Text();
+    else if (Peru())
         rutaFirma = CopiaLocalDeImagen(edtRutFirma->Text(), DCOMCnction,
                                        QStringLiteral("Error al recibir imagen de firma del servidor: "));
     else if (Quelvar())
         rutaFirma = edtRutFirma->Text();
-    const QString rutaEncabezado =
-        FormatoTarvo()
-            ? CopiaLocalDeImagen(edtRutEncabezado->Text(), DCOMCnction,
-                                 QStringLiteral("Error al recibir imagen del Encabezado, del servidor: "))
-            : QString();
+    QString rutaEncabezado;
+    if (remoto)
+        rutaEncabezado = edtRutEncabezado->Text();
+    else if (FormatoTarvo())
+        rutaEncabezado =
+            CopiaLocalDeImagen(edtRutEncabezado->Text(), DCOMCnction,
+                               QStringLiteral("Error al recibir imagen del Encabezado, del servidor: "));
 
     const TValoresCorrida valores{
         {QStringLiteral("pSmCodEmpr"), Company()},
@@ -210,11 +213,24 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
         {QStringLiteral("pStQuelvar"), catalogo.gStQuelvar},
     };
 
-    gzrProcesoLocal->Init().setBarraProgreso(GauProgreso, catalogo.QryEmpleado.RecordCount(), LblProceso,
-                                             LblTiempo, LblItemActual, LblSubProceso);
-    EscribirParametros(*gzrProcesoLocal->zrParams, valores, true);
-    gzrProcesoLocal->Procesar();
-    if (!catalogo.cdsRevisiones.IsEmpty()) {
+    if (remoto) {
+        // The workers share the employees' contracts by ranges, never cutting between the contracts of
+        // one employee, and each sends its own contracts to the server.
+        gZrProceso->Init()
+            .setConsulta(&catalogo.QryEmpleado, QStringLiteral("COD_EMPL"))
+            .setEnviaData(true)
+            .setBarraProgreso(GauProgreso, catalogo.QryEmpleado.RecordCount(), LblProceso, LblTiempo,
+                              LblItemActual, LblSubProceso);
+        EscribirParametros(*gZrProceso->zrParams, valores, false);
+        gZrProceso->zrParamsToLog();
+        gZrProceso->Procesar();
+    } else {
+        gzrProcesoLocal->Init().setBarraProgreso(GauProgreso, catalogo.QryEmpleado.RecordCount(), LblProceso,
+                                                 LblTiempo, LblItemActual, LblSubProceso);
+        EscribirParametros(*gzrProcesoLocal->zrParams, valores, true);
+        gzrProcesoLocal->Procesar();
+    }
+    if (!remoto && !catalogo.cdsRevisiones.IsEmpty()) {
         ShowPage(TabRevison, true);
         pgeProceso->setCurrentWidget(TabRevison);
         ui::Dialogs().MessageBox(
@@ -269,12 +285,14 @@ void TFrmNmFespo::ProcesarLocal(TzrProceso&)
 void TFrmNmFespo::TerminarProceso(TzrProceso& Sender, bool pBoError, bool pBoCancelado)
 {
     MostrarProgreso(false);
-    // The runner that ran the request tells its elapsed time.
-    const auto& corredor = dynamic_cast<TzrProcesoLocal&>(Sender);
-    const QString tiempo = QStringLiteral("Tiempo de Ejecución: ") + corredor.TimeEllapsed();
+    // The runner that ran the request tells its elapsed time and its error.
+    auto* remoto = dynamic_cast<TzrProcesoClient*>(&Sender);
+    const auto* local = dynamic_cast<TzrProcesoLocal*>(&Sender);
+    const QString tiempo =
+        QStringLiteral("Tiempo de Ejecución: ") + (remoto ? remoto->TimeEllapsed() : local->TimeEllapsed());
+    const QString error = remoto ? remoto->StError() : local->StError();
     if (pBoCancelado) {
-        ui::Dialogs().MessageBox(pBoError ? QStringLiteral("Proceso Cancelado.\r") + tiempo + u'\r' +
-                                                corredor.StError()
+        ui::Dialogs().MessageBox(pBoError ? QStringLiteral("Proceso Cancelado.\r") + tiempo + u'\r' + error
                                           : QStringLiteral("Proceso Cancelado."),
                                  VNotas.FormTitle(), ui::TMessageKind::Information, ui::TMessageButtons::Ok);
         return;
@@ -286,17 +304,24 @@ void TFrmNmFespo::TerminarProceso(TzrProceso& Sender, bool pBoError, bool pBoCan
     else
         ui::Dialogs().MessageBox(QStringLiteral("Proceso terminado Exitosamente\r") + tiempo,
                                  VNotas.FormTitle(), ui::TMessageKind::Information, ui::TMessageButtons::Ok);
+    if (!remoto)
+        return;
+    if (chkPDF->Checked())
+        TraerPDFsDelServidor();
+    MostrarMailLog();
 }
 
 void TFrmNmFespo::btnErroresClick()
 {
-    gzrProcesoLocal->GenerarReporteErrores(CdsGnEmpre, QStringLiteral("Reporte de Errores"), QString());
+    if (!chkEnvioCorreo->Checked()) {
+        gzrProcesoLocal->GenerarReporteErrores(CdsGnEmpre, QStringLiteral("Reporte de Errores"), QString());
+        return;
+    }
+    gZrProceso->SetStTituloRpt(QStringLiteral("Reporte de Errores"));
+    gZrProceso->GenerarReporteErrores(CdsGnEmpre);
 }
 
 void TFrmNmFespo::btnActualizarClick()
 {
-    // Only the remote runner keeps a progress registry on the server to refresh from.
-    if (chkEnvioCorreo->Checked())
-        throw rtl::Exception(QStringLiteral(
-            "El envío de correo por el servidor de aplicaciones no está disponible en esta instalación."));
+    gZrProceso->ActualizarEstado();
 }

@@ -14,6 +14,7 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/ui/OptionControls.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "process/uTzrProcesoClient.h"
 #include "process/uTzrProcesoLocal.h"
 #include "testing/QtPrinters.h"
 #include "testing/ScopedEnvironment.h"
@@ -40,10 +41,6 @@
 namespace {
 
 using TValores = std::vector<std::pair<QString, rtl::Variant>>;
-
-const QString MailUnavailable = QStringLiteral(
-    "El envío de correo por el servidor de aplicaciones no está disponible en esta instalación. "
-    "Desmarque \"Envía Correo\" para generar las liquidaciones en este equipo.");
 
 QString DateText(const QDate& date)
 {
@@ -215,7 +212,6 @@ TEST_F(RunRequestTest, EachCheckStopsTheRequestWithItsMessage)
          QStringLiteral("La ruta de la imagen del encabezado, no es válida.")},
         {"the prose format with a header the server refuses", 6,
          [] { Form().edtRutEncabezado->SetText(QStringLiteral("logos/no_existe.png")); }, headerRefused},
-        {"a mailing request", 1, [] { Form().chkEnvioCorreo->click(); }, MailUnavailable},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -411,8 +407,6 @@ TEST_F(RunRequestTest, TheRequestSendsTheFormsValues)
     }
 }
 
-// The pictures a run prints are checked on the server and run from local copies; their settings are kept
-// on the server once the request ran, and a mailing request, which cannot run, keeps nothing.
 TEST(PayrollTypeListTest, EachLetterIsQuotedWithItsQuotesDoubled)
 {
     const std::pair<QString, QString> cases[] = {{QStringLiteral("D"), QStringLiteral("'D'")},
@@ -422,6 +416,8 @@ TEST(PayrollTypeListTest, EachLetterIsQuotedWithItsQuotesDoubled)
         EXPECT_EQ(TFrmNmFespo::AgregarComillas(list), quoted) << list.toStdString();
 }
 
+// The pictures a run prints are checked on the server and run from local copies; their settings are kept
+// on the server once the request ran. A mailing request runs on the server, which reads its own picture.
 TEST_F(RunRequestTest, PicturesAreRunFromLocalCopiesAndTheirSettingsKept)
 {
     QTemporaryDir dataHome;
@@ -469,8 +465,9 @@ TEST_F(RunRequestTest, PicturesAreRunFromLocalCopiesAndTheirSettingsKept)
 
         Form().chkEnvioCorreo->click();
         Form().BitBtnAcepta->click();
-        EXPECT_EQ(ErrorsShown().join(u'\n'), MailUnavailable);
-        EXPECT_FALSE(StoredSettings(c.Section).contains(c.ServerPath)) << "a mailing request keeps nothing";
+        EXPECT_EQ(sinMotor.Corridas, 0) << "a mailing request runs on the server";
+        EXPECT_EQ(Form().ProcesoRemoto().zrParams->Parametro(QString::fromUtf16(c.Parameter)).AsString(),
+                  c.ServerPath);
 
         Form().chkEnvioCorreo->click();
         Dialogs = ui::TScriptedDialogs();
@@ -620,18 +617,15 @@ TEST_F(RunRequestTest, TheEndOfARunTellsItsOutcome)
     }
 }
 
-// Only the remote runner has a registry on the server to refresh from, and it is not built.
-TEST_F(RunRequestTest, RefreshingWorksWithoutMailAndTellsThatMailingIsUnavailable)
+// "Actualizar" refreshes the remote run's display from the server's registry; with no run there is
+// nothing to refresh and nothing is said.
+TEST_F(RunRequestTest, RefreshingWithoutARunSaysNothing)
 {
-    Form().btnActualizarClick();
-    EXPECT_TRUE(Dialogs.Shown().empty());
-    Form().chkEnvioCorreo->click();
-    try {
-        Form().btnActualizarClick();
-        ADD_FAILURE() << "no error";
-    } catch (const rtl::Exception& error) {
-        EXPECT_TRUE(error.Message().contains(QStringLiteral("no está disponible")))
-            << error.Message().toStdString();
+    for (const bool mail : {false, true}) {
+        if (Form().chkEnvioCorreo->Checked() != mail)
+            Form().chkEnvioCorreo->click();
+        EXPECT_NO_THROW(Form().btnActualizarClick());
+        EXPECT_TRUE(Dialogs.Shown().empty());
     }
 }
 

@@ -12,8 +12,8 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QColor>
+#include <QEventLoop>
 #include <QScopeGuard>
-#include <QThread>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -32,20 +32,11 @@ std::unique_ptr<TEstTimer>& Poller()
     return poller;
 }
 
-void Dormir(int ms)
-{
-    if (const auto& dormir = RelojProceso().Dormir)
-        dormir(ms);
-    else
-        QThread::msleep(static_cast<unsigned long>(ms));
-}
-
 rtl::TDateTime AhoraServidor(SDCOMConnection* conexion)
 {
     if (!conexion)
         throw rtl::Exception(QStringLiteral("No hay conexión con el servidor para leer su fecha"));
-    const auto& ahora = RelojProceso().AhoraServidor;
-    return ahora ? ahora(*conexion) : BuscarFechaServidor(*conexion);
+    return AhoraServidorProceso(*conexion);
 }
 
 data::TFieldDefs ColumnasRegistro()
@@ -92,6 +83,23 @@ rtl::TDateTime AhoraLocalProceso()
 {
     const auto& ahora = RelojProceso().AhoraLocal;
     return ahora ? ahora() : rtl::Now();
+}
+
+rtl::TDateTime AhoraServidorProceso(SDCOMConnection& pConexion)
+{
+    const auto& ahora = RelojProceso().AhoraServidor;
+    return ahora ? ahora(pConexion) : BuscarFechaServidor(pConexion);
+}
+
+void EsperarProceso(int pInMs)
+{
+    if (const auto& dormir = RelojProceso().Dormir) {
+        dormir(pInMs);
+        return;
+    }
+    QEventLoop espera;
+    QTimer::singleShot(pInMs, &espera, &QEventLoop::quit);
+    espera.exec();
 }
 
 rtl::TDateTime BuscarFechaServidor(SDCOMConnection& pConexion)
@@ -221,8 +229,8 @@ void TEstTimer::ActEstado()
     if (origen->FieldByName(QStringLiteral("NRO_REGI")).AsInteger() > 0)
         MostrarFila(*origen);
     if (!FBoLocal) {
-        Dormir(RelojProceso().PausaMs);
-        Dormir(RelojProceso().PausaMs);
+        EsperarProceso(RelojProceso().PausaMs);
+        EsperarProceso(RelojProceso().PausaMs);
     }
 }
 
@@ -309,9 +317,7 @@ void TEstTimer::RegistrarProceso(const QString& pStCodUsua, const QString& pStCo
     } catch (const std::exception& error) {
         if (FVdsGnRgpro && FVdsGnRgpro->State() == data::TDataSetState::dsInsert)
             FVdsGnRgpro->Cancel();
-        const auto* propio = dynamic_cast<const rtl::Exception*>(&error);
-        throw rtl::Exception(QStringLiteral("Iniciar Registro del Proceso: ") +
-                             (propio ? propio->Message() : QString::fromUtf8(error.what())));
+        throw rtl::Exception(QStringLiteral("Iniciar Registro del Proceso: ") + rtl::MessageOf(error));
     }
     ActualizarEstado(FDComCnction, pSmCodEmpr, pInIdProc, FBarra, FLblInfo, FLblTiempo, FLblItemActual,
                      FDtHorInic, FLblDesProc, QString());

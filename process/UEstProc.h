@@ -16,12 +16,15 @@
 class SDCOMConnection;
 
 // The waits and clocks of the process framework: the period of the remote progress polls, the two pauses
-// of each remote poll, the local clock (progress display, run times) and the server's clock (remote
-// progress display). The defaults are the real ones; tests install their own so that nothing waits on
-// the real clock.
+// of each remote poll, the period of the remote runner's stall watch and the pause between the starts of
+// its workers, the local clock (progress display, run times) and the server's clock (remote progress
+// display, run times). The defaults are the real ones; tests install their own so that nothing waits on
+// the real clock. A pause lets the message loop run; Dormir, when given, replaces it.
 struct TRelojProceso {
     int IntervaloMs = 10000;
     int PausaMs = 666;
+    int IntervaloControlMs = 10000;
+    int PausaArranqueMs = 500;
     std::function<void(int pInMs)> Dormir;
     std::function<rtl::TDateTime()> AhoraLocal;
     std::function<rtl::TDateTime(SDCOMConnection& pConexion)> AhoraServidor;
@@ -38,6 +41,11 @@ rtl::TDateTime AhoraLocalProceso();
 
 // The server's date and time (its BuscarFechaServidor); raises rtl::Exception when the call fails.
 rtl::TDateTime BuscarFechaServidor(SDCOMConnection& pConexion);
+// The server's clock of the framework (the clock's AhoraServidor, else BuscarFechaServidor).
+rtl::TDateTime AhoraServidorProceso(SDCOMConnection& pConexion);
+// A pause of the framework: the clock's Dormir, else a wait of that many milliseconds in which the
+// message loop runs, so that the user interface stays live.
+void EsperarProceso(int pInMs);
 
 // The progress poller: reads the process registry row of a session and shows it on a gauge and labels.
 // Remote mode reads the server's registry (provider "DtsPGnRgpro") on every tick of its timer and on

@@ -3,6 +3,7 @@
 #include "process/process_fixture.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -271,6 +272,23 @@ TEST_F(RemotePollerTest, WithoutAnInstalledClockTheServersOwnTimeIsRead)
     ActualizarEstadoProceso(&Connection(), static_cast<std::int16_t>(App().Tag()), gInSessionID, &Gauge,
                             &Info, &Time, &Item, rtl::Now() - Span(5, 0, 0), &Description, QString());
     EXPECT_TRUE(Time.text().startsWith(QStringLiteral("0D:5H:0M:"))) << Time.text().toStdString();
+    SetRelojProceso(test);
+}
+
+// Without a clock of its own a poll's pauses are waits in which the message loop runs, so that the
+// form's buttons and repaints go on.
+TEST_F(RemotePollerTest, APollsPausesLetTheMessageLoopRun)
+{
+    TRelojProceso reloj = RelojProceso();
+    reloj.Dormir = nullptr;
+    reloj.PausaMs = 1;
+    const TRelojProceso test = SetRelojProceso(reloj);
+    WriteRow(0, 35); // a row without items: only the pauses can let the queue run
+    bool handled = false;
+    QTimer::singleShot(0, [&handled] { handled = true; });
+    StartRemote(35);
+    EXPECT_TRUE(handled) << "a message queued before the poll was handled during its pauses";
+    FinalizarEstadoProceso();
     SetRelojProceso(test);
 }
 

@@ -50,6 +50,7 @@ public:
     TDemoWorld& operator=(const TDemoWorld&) = delete;
 
     static QString Password() { return QStringLiteral("demo-de-prueba"); }
+    appserver::TAppServer& Server() const { return *FServer; }
     QString Path() const { return QDir(FDir.path()).filePath(QStringLiteral("payroll.sqlite")); }
 
     int Execute(const QString& sql, const QHash<QString, rtl::Variant>& values = {})
@@ -96,7 +97,7 @@ protected:
         reloj.AhoraServidor = [this](SDCOMConnection&) { return Clock.Server; };
         FReplacedClock = SetRelojProceso(reloj);
 
-        gStParSrv = QStringLiteral("local");
+        gStParSrv = ServerAddress();
         gStProtocolo = QStringLiteral("DCOM");
         gStAliasCnx = QStringLiteral("VORLIX");
         gStParUsu = QStringLiteral("admin");
@@ -111,6 +112,10 @@ protected:
         SetRelojProceso(FReplacedClock);
         ui::SetDialogs(FReplacedDialogs);
     }
+
+    // Where the form's connection finds the server: the server of this process unless a test says
+    // otherwise (before SetUp runs).
+    virtual QString ServerAddress() const { return QStringLiteral("local"); }
 
     static ui::TApplication& App() { return ui::TApplication::Instance(); }
     static SDCOMConnection& Connection() { return ProbeForm->DCOMCnction; }

@@ -370,7 +370,7 @@ void TzrDevLog::ShowLog() const
         AbrirArchivo(FArchivo, false);
 }
 
-void TzrDevLog::ConfigurarMenuDebug(QMenuBar* pMainMenu)
+QMenu* TzrDevLog::ConfigurarMenuDebug(QMenuBar* pMainMenu)
 {
     delete FMenuDebug.data();
     FMenuDebug = pMainMenu->addMenu(QStringLiteral("Opciones"));
@@ -385,6 +385,7 @@ void TzrDevLog::ConfigurarMenuDebug(QMenuBar* pMainMenu)
     QAction* archivo = FMenuDebug->addAction(QStringLiteral("Log File"));
     QObject::connect(archivo, &QAction::triggered, archivo,
                      [this] { ui::RunHandler([this] { AbrirArchivoLog(); }); });
+    return FMenuDebug;
 }
 
 void TzrDevLog::CambiarDebugMode(QAction& pAccion)

@@ -192,8 +192,9 @@ public:
     // Adds to the form's main menu a menu "Opciones" with "Debug", which toggles debug mode (its check
     // mark shows the mode), and "Log File", which opens Archivo whatever the mode, or shows "No se ha
     // definido nombre de archivo o no existe archivo en la ruta especificada" when there is no such file.
-    // The menu belongs to the trace: it replaces one added before and goes when the trace is freed.
-    void ConfigurarMenuDebug(QMenuBar* pMainMenu);
+    // The menu belongs to the trace: it replaces one added before and goes when the trace is freed. It is
+    // answered so that its owner may add items of its own.
+    QMenu* ConfigurarMenuDebug(QMenuBar* pMainMenu);
 
 private:
     QString Sangria() const;

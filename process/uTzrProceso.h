@@ -74,12 +74,24 @@ public:
     std::unique_ptr<TzrParametros> zrParams;
     TDtmGnLibre& gDtmLibre() const { return *FDtmLibre; }
 
+    // A run is under way; a second one is refused until it ends (a handler may ask for one while the
+    // run lets the message queue run).
+    bool EnEjecucion() const { return FEnEjecucion; }
+    static QString MensajeProcesoEnEjecucion()
+    {
+        return QStringLiteral("Ya hay un proceso en ejecución. Espere a que termine antes de iniciar otro.");
+    }
+
     // Both runners answer these, so that a progress display can serve either: refresh the display once
     // from the process registry, and ask the run to stop.
     virtual void ActualizarEstado() = 0;
     virtual void SolicitarCancelacion() = 0;
 
 protected:
+    void SetEnEjecucion(bool pValor) { FEnEjecucion = pValor; }
+    // The run error list's side of GrabarError: the message cut to 4000 characters, with the code when one
+    // is given. Each runner writes the whole message to its own trace.
+    void AnotarError(const rtl::Variant* pCodigo, const QString& pMensaje);
     // The stored company; the remote runner reads it from the session instead.
     virtual std::int32_t GetInCodiEmpr();
     // Hands DebugMode to the runner's trace.
@@ -99,4 +111,5 @@ private:
     bool FDebugMode = false;
     std::int32_t FProgressBuffer = 1;
     std::unique_ptr<TDtmGnLibre> FDtmLibre;
+    bool FEnEjecucion = false;
 };

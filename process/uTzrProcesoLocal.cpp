@@ -10,20 +10,6 @@
 
 #include <QScopeGuard>
 
-namespace {
-
-// The run error list keeps at most this much of a message; the trace keeps it whole.
-constexpr int LargoMensajeError = 4000;
-
-QString MensajeDe(const std::exception& error)
-{
-    if (const auto* propio = dynamic_cast<const rtl::Exception*>(&error))
-        return propio->Message();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
-
 TzrProcesoLocal::TzrProcesoLocal(ui::TComponent* AOwner) : FormaBase(dynamic_cast<TFrmFormaProcesos*>(AOwner))
 {
     zrLog = std::make_unique<TzrDevLog>();
@@ -92,22 +78,16 @@ TzrProcesoLocal& TzrProcesoLocal::setBarraProgreso(TGauge* pBarra, std::int32_t 
                                                    QLabel* pLblInformacion, QLabel* pLblTiempo,
                                                    QLabel* pLblItemActual, QLabel* plblSubProceso)
 {
-    FBarra = pBarra;
-    FInCantReg = pInCantReg;
-    FLblInformacion = pLblInformacion;
-    fLblTiempo = pLblTiempo;
-    FLblItemActual = pLblItemActual;
-    FlblSubProceso = plblSubProceso;
+    FProgreso = {pBarra, pInCantReg, pLblInformacion, pLblTiempo, pLblItemActual, plblSubProceso};
     return *this;
 }
 
 void TzrProcesoLocal::Procesar()
 {
-    if (FEnEjecucion)
-        throw rtl::Exception(
-            QStringLiteral("Ya hay un proceso en ejecución. Espere a que termine antes de iniciar otro."));
-    FEnEjecucion = true;
-    const auto fin = qScopeGuard([this] { FEnEjecucion = false; });
+    if (EnEjecucion())
+        throw rtl::Exception(MensajeProcesoEnEjecucion());
+    SetEnEjecucion(true);
+    const auto fin = qScopeGuard([this] { SetEnEjecucion(false); });
 
     SetStError(QString());
     LimpiarLogErrores();
@@ -160,7 +140,7 @@ void TzrProcesoLocal::EjecutarTrabajo()
         FHoraFin = AhoraLocalProceso();
         ui::ProcessMessages();
     } catch (const std::exception& error) {
-        GrabarError(QStringLiteral("Error al ejecutar el proceso: ") + MensajeDe(error));
+        GrabarError(QStringLiteral("Error al ejecutar el proceso: ") + rtl::MessageOf(error));
     }
 }
 
@@ -214,8 +194,8 @@ void TzrProcesoLocal::IniciarBarra(bool pIniciaTiempo)
 {
     if (pIniciaTiempo)
         DtHorInic = AhoraLocalProceso();
-    IniciarEstadoProceso(FBarra, FInCantReg, FLblInformacion, fLblTiempo, FLblItemActual, FlblSubProceso,
-                         true);
+    IniciarEstadoProceso(FProgreso.Barra, FProgreso.CantReg, FProgreso.Informacion, FProgreso.Tiempo,
+                         FProgreso.ItemActual, FProgreso.SubProceso, true);
     TEstTimer& poller = *EstadoProceso();
     poller.FDComCnction = FormaBase ? &FormaBase->DCOMCnction : nullptr;
     poller.FDtHorInic = DtHorInic;
@@ -232,13 +212,13 @@ void TzrProcesoLocal::LimpiarProgreso()
 void TzrProcesoLocal::GrabarError(const QString& pMensaje)
 {
     zrLog->Add(pMensaje);
-    gDtmLibre().GrabarLogQ2Cli(TruncarTexto(pMensaje, LargoMensajeError));
+    AnotarError(nullptr, pMensaje);
 }
 
 void TzrProcesoLocal::GrabarError(const rtl::Variant& pVaCodigo, const QString& pMensaje)
 {
     zrLog->Add(pMensaje);
-    gDtmLibre().GrabarLogCli(pVaCodigo, TruncarTexto(pMensaje, LargoMensajeError));
+    AnotarError(&pVaCodigo, pMensaje);
 }
 
 void TzrProcesoLocal::LimpiarLogErrores()
@@ -274,9 +254,9 @@ void TzrProcesoLocal::SolicitarCancelacion()
 
 void TzrProcesoLocal::ActualizarEstado()
 {
-    ActualizarEstadoProceso(FormaBase ? &FormaBase->DCOMCnction : nullptr, Empresa(), InSessionID(), FBarra,
-                            FLblInformacion, fLblTiempo, FLblItemActual, DtHorInic, FlblSubProceso,
-                            QString());
+    ActualizarEstadoProceso(FormaBase ? &FormaBase->DCOMCnction : nullptr, Empresa(), InSessionID(),
+                            FProgreso.Barra, FProgreso.Informacion, FProgreso.Tiempo, FProgreso.ItemActual,
+                            DtHorInic, FProgreso.SubProceso, QString());
 }
 
 void TzrProcesoLocal::Finalizar()

@@ -4,6 +4,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Variant.h"
 #include "process/Gauge.h"
+#include "process/progress_controls.h"
 #include "process/run_progress.h"
 #include "process/uTzrDevLog.h"
 #include "process/uTzrProceso.h"
@@ -116,17 +117,11 @@ private:
     void BorrarRegistroProgreso();
     std::int16_t Empresa() const;
 
-    QPointer<TGauge> FBarra;
-    std::int32_t FInCantReg = 0;
-    QPointer<QLabel> FLblInformacion;
-    QPointer<QLabel> fLblTiempo;
-    QPointer<QLabel> FLblItemActual;
-    QPointer<QLabel> FlblSubProceso;
+    TControlesProgreso FProgreso;
     rtl::TDateTime DtHorInic = 0;
     bool FProcesoCancelado = false;
     QString FStError;
     rtl::TDateTime FHoraFin = 0;
     rtl::TDateTime FHoraInicio = 0;
     std::int32_t FResultado = 0;
-    bool FEnEjecucion = false;
 };

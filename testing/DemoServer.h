@@ -47,6 +47,7 @@ public:
     DemoServer& operator=(const DemoServer&) = delete;
 
     SDCOMConnection& Connection() { return FConnection; }
+    appserver::TAppServer& Server() { return *FServer; }
     // The password of every demo user.
     static QString Password() { return QStringLiteral("demo-de-prueba"); }
     // The database file, for tests that write rows of their own beside the demo world's.

@@ -37,7 +37,10 @@ std::unique_ptr<remote::TConnection> Connect(const QString& computerName)
 
 } // namespace
 
-SDCOMConnection::~SDCOMConnection() = default;
+SDCOMConnection::~SDCOMConnection()
+{
+    Close();
+}
 
 void SDCOMConnection::SetLocalServer(remote::TSessionFactory* server)
 {
@@ -48,7 +51,16 @@ void SDCOMConnection::SetConnected(bool value)
 {
     if (value == Connected())
         return;
-    FConnection = value ? Connect(FComputerName) : nullptr;
+    std::unique_ptr<remote::TConnection> connection = value ? Connect(FComputerName) : nullptr;
+    const std::lock_guard lock(FAbortLock);
+    std::swap(FConnection, connection);
+}
+
+void SDCOMConnection::Abort()
+{
+    const std::lock_guard lock(FAbortLock);
+    if (FConnection)
+        FConnection->Abort();
 }
 
 std::int32_t SDCOMConnection::Call(const QString& method, std::vector<rtl::Variant>& arguments)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The suite's connection to the application server: one connection, one server session. The computer
@@ -40,6 +41,9 @@ public:
     // A late-bound call of a method of the server's dispatch interface; the arguments are passed by
     // reference. Raises when the connection is closed or the call fails on the way.
     std::int32_t Call(const QString& method, std::vector<rtl::Variant>& arguments);
+    // From any thread: a call under way on this connection returns by raising, and so does every later
+    // call until the connection is closed and opened again. Nothing while it is closed.
+    void Abort();
 
     // The records a provider answers for a command text and its parameters.
     data::TDataPacket OpenProvider(const QString& providerName, const QString& commandText,
@@ -49,5 +53,8 @@ private:
     QString FComputerName;
     QString FServerName;
     QString FServerGUID;
+    // Guards the connection against Abort from another thread while it is opened or closed; calls, made
+    // by the connection's own thread, do not take it.
+    std::mutex FAbortLock;
     std::unique_ptr<remote::TConnection> FConnection;
 };

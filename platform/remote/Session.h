@@ -47,9 +47,14 @@ public:
     // Raises rtl::Exception when the server cannot be reached, the connection breaks or the call fails on
     // the wire, and with the server's message when the call itself failed there.
     virtual std::int32_t Call(const QString& method, std::vector<rtl::Variant>& arguments) = 0;
+    // Ends the connection from any thread: a call under way returns at once by raising, and so does every
+    // later call. What the server was doing for that call runs to its end there; its answer is dropped.
+    virtual void Abort() = 0;
 };
 
-// A connection to a session of a server in this process. The factory is borrowed and must outlive it.
+// A connection to a session of a server in this process. Each call runs on a thread of its own while the
+// caller waits, so that Abort can free the caller of a call that does not end. The factory is borrowed
+// and must outlive the connection and every call it started, also one abandoned by Abort.
 std::unique_ptr<TConnection> ConnectInProcess(TSessionFactory& factory);
 
 } // namespace remote

@@ -6,7 +6,10 @@
 
 #include <QTcpSocket>
 #include <QThread>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <sys/socket.h>
 
 namespace remote {
 namespace {
@@ -39,6 +42,7 @@ public:
                     .arg(host)
                     .arg(port)
                     .arg(SocketErrorText(FSocket)));
+        FDescriptor = FSocket.socketDescriptor();
     }
 
     std::int32_t Call(const QString& method, std::vector<rtl::Variant>& arguments) override
@@ -48,6 +52,8 @@ public:
                 QStringLiteral("La conexión con el servidor de aplicaciones se abrió en otro hilo; "
                                "cada hilo debe abrir la suya (%1)")
                     .arg(method));
+        if (FAborted)
+            Break(Reason());
         if (!FBroken.isEmpty())
             throw Lost(FBroken);
         TRemoteCall call;
@@ -56,6 +62,16 @@ public:
         // Encoding fails before anything is sent, so the connection stays usable.
         const QByteArray answer = Exchange(Frame(EncodeCall(call)));
         return TakeAnswer(Decode(answer), arguments);
+    }
+
+    // Shutting the socket down wakes a read or write that waits on it in the connection's thread; the
+    // descriptor itself stays open until that thread closes the socket.
+    void Abort() override
+    {
+        const std::lock_guard lock(FDescriptorLock);
+        FAborted = true;
+        if (FDescriptor >= 0)
+            ::shutdown(static_cast<int>(FDescriptor), SHUT_RDWR);
     }
 
 private:
@@ -69,7 +85,7 @@ private:
     QByteArray Exchange(const QByteArray& frame)
     {
         if (FSocket.state() != QAbstractSocket::ConnectedState || !WriteAll(FSocket, frame))
-            Break(SocketErrorText(FSocket));
+            Break(Reason());
         for (;;) {
             FBuffer.append(FSocket.readAll());
             std::optional<QByteArray> payload;
@@ -85,7 +101,7 @@ private:
                 return *payload;
             }
             if (!WaitForData(FSocket))
-                Break(SocketErrorText(FSocket));
+                Break(Reason());
         }
     }
 
@@ -96,6 +112,11 @@ private:
         } catch (const rtl::Exception& e) {
             BreakOnInvalid(e.Message());
         }
+    }
+
+    QString Reason() const
+    {
+        return FAborted ? QStringLiteral("la conexión fue interrumpida") : SocketErrorText(FSocket);
     }
 
     [[noreturn]] void Break(const QString& reason)
@@ -116,11 +137,19 @@ private:
     void Abandon(const QString& reason)
     {
         FBroken = reason;
+        {
+            // Once closed, the number may belong to another connection: Abort must not reach it.
+            const std::lock_guard lock(FDescriptorLock);
+            FDescriptor = -1;
+        }
         FSocket.abort();
         FBuffer.clear();
     }
 
     QTcpSocket FSocket;
+    std::mutex FDescriptorLock;
+    qintptr FDescriptor = -1;
+    std::atomic<bool> FAborted = false;
     QByteArray FBuffer;
     QString FBroken;
 };

@@ -28,6 +28,10 @@ const std::string LostConnection = "Se perdió la conexión con el servidor de a
 // Only a bound against a hang: the tests wait for events, never for time.
 constexpr int SafetyMs = 10000;
 
+// Block waits until Released is set (counting itself in Blocked first).
+inline std::atomic<int> Blocked{0};
+inline std::atomic<bool> Released{false};
+
 // Rotate moves every argument one place on (the last becomes the first), so that each comes back changed
 // by the server with its kind; Count counts the calls of its session and writes the session's number into
 // the first argument; Grow answers an argument too long for a frame; Fail raises its first argument.
@@ -54,6 +58,12 @@ public:
         }
         if (method == QStringLiteral("Fail"))
             throw rtl::Exception(arguments.at(0).ToString());
+        if (method == QStringLiteral("Block")) {
+            ++Blocked;
+            while (!Released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 0;
+        }
         throw rtl::Exception(QStringLiteral("Método desconocido: %1").arg(method));
     }
 
@@ -332,6 +342,31 @@ TEST_F(TcpTest, ClientsInThreadsEachGetTheirOwnAnswers)
 }
 
 // A server of the test's own that sends bad bytes in answer to the first call.
+// A call that the server does not end is freed from another thread by Abort, on both transports; the
+// connection then stays broken, and the server's call runs to its end on its own.
+TEST_F(TcpTest, AbortFreesACallThatWaitsForItsAnswer)
+{
+    for (const bool overTcp : {false, true}) {
+        SCOPED_TRACE(overTcp ? "TCP" : "in process");
+        Blocked = 0;
+        Released = false;
+        std::unique_ptr<TConnection> connection = overTcp ? Connect() : ConnectInProcess(FFactory);
+        std::thread aborting([&] {
+            for (int i = 0; i < SafetyMs && Blocked == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            connection->Abort();
+        });
+        std::vector<Variant> none;
+        EXPECT_THAT(ErrorOf([&] { connection->Call(QStringLiteral("Block"), none); }),
+                    StartsWith(LostConnection));
+        aborting.join();
+        EXPECT_THAT(ErrorOf([&] { Count(*connection); }), StartsWith(LostConnection));
+        Released = true;
+        connection.reset();
+        EXPECT_TRUE(LiveSessionsBecome(0));
+    }
+}
+
 TEST(TcpConnectionTest, AMalformedAnswerBreaksTheConnection)
 {
     TRemoteAnswer empty;

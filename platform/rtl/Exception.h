@@ -19,6 +19,9 @@ private:
     QByteArray FUtf8;
 };
 
+// The message of any exception: the Spanish text of ours, the text of what() of any other.
+QString MessageOf(const std::exception& error);
+
 // A value could not be converted to the requested kind (text to number, date, variant kinds).
 class EConvertError : public Exception {
 public:
