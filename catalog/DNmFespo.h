@@ -165,6 +165,10 @@ public:
     // assignment of the contract.
     void QryEmpleadoCalcFields(data::TDataSet& DataSet);
     void QryEmpleadoBeforeOpen(data::TDataSet& DataSet);
+    // Published for the employee query and bound to nothing: the after-scroll handler keeps the
+    // observations of the current contract open already.
+    void QryEmpleadoAfterOpen(data::TDataSet& DataSet);
+    void QryDeducCalcFields(data::TDataSet& DataSet);
     // The vacation period texts: fully accrued ("Vencidas:") or truncated ("Truncas:").
     void QryNmVacacCalcFields(data::TDataSet& DataSet);
     // The form's record count shows the employee query's records.
@@ -282,6 +286,8 @@ private:
     std::vector<catalog::TConditionTable> EmployeeTables() const;
     bool OpenHostSelection(int company);
     bool OpenContractLines(SClientDataSet& lines, bool earnings, const QString& traceFile);
+    // The contract's observation and payment centre.
+    void AbrirObservaciones(const rtl::Variant& pVaCodEmpl, const rtl::Variant& pVaNroCont);
 
     int FNivelBuscado = -1;
     TFrmFormaProcesos* FForm = nullptr;

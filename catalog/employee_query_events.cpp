@@ -105,9 +105,7 @@ void TDtmNmFespo::QryEmpleadoAfterScroll(data::TDataSet& DataSet)
     if (options.FondoCesantias)
         account(u"AFC", true);
 
-    QryObservaciones.Close();
-    QryObservaciones.Params().SetParamValues({Company(), employee, contract});
-    QryObservaciones.Open();
+    AbrirObservaciones(employee, contract);
 
     if (options.Formato == 1 && gDtFechaProceso != 0) {
         const rtl::Variant process = Date(gDtFechaProceso);
@@ -198,6 +196,24 @@ void TDtmNmFespo::QryEmpleadoCalcFields(data::TDataSet& DataSet)
 
 // Nothing to prepare before the employee list opens.
 void TDtmNmFespo::QryEmpleadoBeforeOpen(data::TDataSet&) {}
+
+void TDtmNmFespo::QryEmpleadoAfterOpen(data::TDataSet& DataSet)
+{
+    if (DataSet.IsEmpty())
+        return;
+    AbrirObservaciones(DataSet.FieldByName(QStringLiteral("cod_empl")).Value(),
+                       DataSet.FieldByName(QStringLiteral("nro_cont")).Value());
+}
+
+// QryDeduc declares no calculated field, so there is no entity name to give a deduction line.
+void TDtmNmFespo::QryDeducCalcFields(data::TDataSet&) {}
+
+void TDtmNmFespo::AbrirObservaciones(const rtl::Variant& pVaCodEmpl, const rtl::Variant& pVaNroCont)
+{
+    QryObservaciones.Close();
+    QryObservaciones.Params().SetParamValues({Company(), pVaCodEmpl, pVaNroCont});
+    QryObservaciones.Open();
+}
 
 void TDtmNmFespo::QryNmVacacCalcFields(data::TDataSet& DataSet)
 {

@@ -323,6 +323,11 @@ void TCaptura::CmbCamposClick()
     edtValor->clear();
 }
 
+void TCaptura::edtBusquedaKeyPress()
+{
+    FTextoAnterior = edtBusqueda->text();
+}
+
 void TCaptura::edtBusquedaChange()
 {
     const QString text = edtBusqueda->text();
@@ -351,7 +356,7 @@ void TCaptura::SpeedButton1Click()
 bool TCaptura::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edtBusqueda && event->type() == QEvent::KeyPress)
-        FTextoAnterior = edtBusqueda->text();
+        edtBusquedaKeyPress();
     return ui::TForm::eventFilter(watched, event);
 }
 

@@ -77,6 +77,9 @@ public:
     bool BitBtnAceptarClick();
     void DBGrid1DblClick();
     void CmbCamposClick();
+    // Remembers the search text before the key takes effect: a text the chosen column cannot take is
+    // put back to it.
+    void edtBusquedaKeyPress();
     void edtBusquedaChange();
     void SpeedButton1Click();
 

@@ -338,8 +338,8 @@ private:
     std::unique_ptr<TErrorReport, TErrorReportDeleter> FErrorReport;
     std::mutex FLockErrores;
 
-    SDatabase* FBaseLog = nullptr; // borrowed
-    std::unique_ptr<SQuery> QryGnProgr, QryGnDlogeCount, QryGnDlogeIns, QryUpdGnDloge, QryInsGnDlogeCache,
+    SDatabase* DBGnLibre = nullptr; // borrowed
+    std::unique_ptr<SQuery> QryGnProgr, QryGnDlogeCount, QryInsGnDloge, QryUpdGnDloge, QryInsGnDlogeCache,
         QryTemporal;
     // Work query of the flag rows, from InicBanderas to CerrarBanderas.
     std::unique_ptr<SQuery> gQrTemporalB;

@@ -155,7 +155,7 @@ TDtmGnLibre::TDtmGnLibre()
       QryGnDlogeCount(
           NuevaConsulta(QStringLiteral("QryGnDlogeCount"),
                         QStringLiteral("SELECT COUNT(COD_EMPR) AS CONTEO FROM GN_DLOGE WHERE ") + ClaveLog)),
-      QryGnDlogeIns(NuevaConsulta(QStringLiteral("QryGnDlogeIns"), SqlInsertar)),
+      QryInsGnDloge(NuevaConsulta(QStringLiteral("QryInsGnDloge"), SqlInsertar)),
       QryUpdGnDloge(NuevaConsulta(QStringLiteral("QryUpdGnDloge"), QString())),
       QryInsGnDlogeCache(NuevaConsulta(
           QStringLiteral("QryInsGnDlogeCache"),
@@ -170,8 +170,8 @@ TDtmGnLibre::~TDtmGnLibre() = default;
 
 void TDtmGnLibre::EnlazarConsultas(SDatabase* pDataBase)
 {
-    FBaseLog = pDataBase;
-    for (SQuery* query : {QryGnProgr.get(), QryGnDlogeCount.get(), QryGnDlogeIns.get(), QryUpdGnDloge.get(),
+    DBGnLibre = pDataBase;
+    for (SQuery* query : {QryGnProgr.get(), QryGnDlogeCount.get(), QryInsGnDloge.get(), QryUpdGnDloge.get(),
                           QryInsGnDlogeCache.get(), QryTemporal.get()})
         query->SetDatabase(pDataBase);
 }
@@ -250,7 +250,7 @@ void TDtmGnLibre::EscribirLog(const QString& pStTexto, const QString& pStTextoIn
         QryGnDlogeCount->Open();
         const int filas = QryGnDlogeCount->FieldByName(QStringLiteral("CONTEO")).AsInteger();
         QryGnDlogeCount->Close();
-        SQuery& sentencia = filas == 0 ? *QryGnDlogeIns : *QryUpdGnDloge;
+        SQuery& sentencia = filas == 0 ? *QryInsGnDloge : *QryUpdGnDloge;
         AsignarClaveLog(sentencia);
         if (filas == 0) {
             Asignar(sentencia, QStringLiteral("PST_ACT_USUA"), gStCodUsua);
@@ -299,7 +299,7 @@ void TDtmGnLibre::AplicarLogCache()
 {
     if (PendientesLogCache() == 0)
         return;
-    SDatabase& base = *FBaseLog;
+    SDatabase& base = *DBGnLibre;
     SQuery& cache = *QryInsGnDlogeCache;
     try {
         if (base.InTransaction())
@@ -307,8 +307,8 @@ void TDtmGnLibre::AplicarLogCache()
         base.StartTransaction();
         for (cache.First(); !cache.Eof(); cache.Next()) {
             for (const auto& [parametro, campo] : ParametrosInsercion)
-                Asignar(*QryGnDlogeIns, parametro, cache.FieldByName(campo).Value());
-            QryGnDlogeIns->ExecSQL();
+                Asignar(*QryInsGnDloge, parametro, cache.FieldByName(campo).Value());
+            QryInsGnDloge->ExecSQL();
         }
         base.Commit();
         cache.EmptyDataSet();

@@ -292,7 +292,7 @@ bool TFrmNmFespo::eventFilter(QObject* watched, QEvent* event)
         if (watched == EdtFecCesan)
             EdtFecCesanKeyPress(key);
         else
-            key = QChar(); // the level is chosen from the list only
+            cboNivelDependenciaKeyPress(key);
         return key.isNull();
     }
     if (type == QEvent::FocusOut && LeftTheField(event)) {

@@ -60,6 +60,8 @@ public:
     void chkCesionClick();
     void ChkUtCarRelClick();
     void chkGenAnexosClick();
+    // Drops every key: the level is chosen from the list only.
+    void cboNivelDependenciaKeyPress(QChar& Key);
     // The fixed-concepts box (and the extinction and extra-data boxes) write the report engine's
     // fixed-concepts flag.
     void ChkImprimirConceptoFijoClick();
@@ -78,6 +80,11 @@ public:
     // The accept buttons and the menu's preview and print items: checks the request, prepares its values
     // and runs it; Sender tells a preview ("P") from a print or mailing ("R").
     void BitBtnProceso(QObject* Sender);
+    // The payroll types of the settlement kind as a list of quoted letters: "'D'" for a definitive
+    // settlement, "'C'" for a severance one.
+    QString TiposNominaSelec() const;
+    // Each comma-separated item of the list in single quotes.
+    static QString AgregarComillas(const QString& pStLista);
     // The in-process run's work: one report engine, given the run's parameters and the catalogue's
     // datasets, asked for the documents and freed.
     void ProcesarLocal(TzrProceso& Sender);
@@ -103,9 +110,8 @@ public:
     void ConfigArchivoIni(int mode, const QString& section);
     void CargarConfigEncabezado();
 
-    // ---- Date field (date_field.cpp)
-    // ------------------------------------------------------------------------ Sets Key to 0 for a key the
-    // date field does not take.
+    // ---- Date field (date_field.cpp) ---------------------------------------------------------------------
+    // Sets Key to 0 for a key the date field does not take.
     void EdtFecCesanKeyPress(QChar& Key);
     void EdtFecExit();
     void EdtFecCesanChange();

@@ -629,6 +629,19 @@ TEST_F(ParameterFormTest, TheDateFieldTakesDateKeysAndKeepsTheFocusOnABadDate)
     EXPECT_EQ(Dialogs.Shown().back().Text, QStringLiteral(" no tiene un formato válido de fecha"));
 }
 
+TEST_F(ParameterFormTest, TheLevelIsChosenFromTheListOnly)
+{
+    QComboBox& level = *Form().cboNivelDependencia;
+    level.setCurrentIndex(2);
+    // The combo's own key search would pick the item "5"; moving through the list stays possible.
+    for (const auto& [key, text] :
+         {std::pair{Qt::Key_5, QStringLiteral("5")}, {Qt::Key_D, QStringLiteral("d")}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&level, &press);
+    }
+    EXPECT_EQ(level.currentIndex(), 2);
+}
+
 TEST_F(ParameterFormTest, TheCalendarButtonAndTheEditCopyEachOther)
 {
     Form().EdtFecCesan->SetText(QStringLiteral("15/03/2026"));

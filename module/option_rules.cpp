@@ -244,6 +244,11 @@ void TFrmNmFespo::chkGenAnexosClick()
     ShowPage(TbsAnexos, false);
 }
 
+void TFrmNmFespo::cboNivelDependenciaKeyPress(QChar& Key)
+{
+    Key = QChar();
+}
+
 void TFrmNmFespo::ChkImprimirConceptoFijoClick()
 {
     gBoImprimirConcep = ChkImprimirConceptoFijo->Checked();

@@ -64,6 +64,19 @@ void TFrmNmFespo::ValidarImagen(const QString& pStRuta)
         throw rtl::Exception(error);
 }
 
+QString TFrmNmFespo::TiposNominaSelec() const
+{
+    return AgregarComillas(TipoCesa() == QStringLiteral("D") ? QStringLiteral("D") : QStringLiteral("C"));
+}
+
+QString TFrmNmFespo::AgregarComillas(const QString& pStLista)
+{
+    QStringList items = pStLista.split(u',');
+    for (QString& item : items)
+        item = u'\'' + item.trimmed().replace(u'\'', QStringLiteral("''")) + u'\'';
+    return items.join(u',');
+}
+
 void TFrmNmFespo::BitBtnProceso(QObject* Sender)
 {
     const QString evaluacion = Sender == BitBtnAcepta || Sender == PresentacionPreliminar1
@@ -74,7 +87,7 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
     if (catalogo.QryEmpleado.IsEmpty())
         throw rtl::Exception(QStringLiteral("No hay empleados seleccionados"));
     catalogo.gDtFechaProceso = rtl::StrToDate(EdtFecCesan->Text());
-    gStTiposNominaSelec = TipoCesa() == QStringLiteral("D") ? QStringLiteral("'D'") : QStringLiteral("'C'");
+    gStTiposNominaSelec = TiposNominaSelec();
     TDtmGnLibre::ReConsultar(catalogo.QryGnEmpre, {Company()});
     catalogo.SetNivelBuscado(cboNivelDependencia->currentIndex());
 

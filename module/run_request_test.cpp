@@ -413,6 +413,15 @@ TEST_F(RunRequestTest, TheRequestSendsTheFormsValues)
 
 // The pictures a run prints are checked on the server and run from local copies; their settings are kept
 // on the server once the request ran, and a mailing request, which cannot run, keeps nothing.
+TEST(PayrollTypeListTest, EachLetterIsQuotedWithItsQuotesDoubled)
+{
+    const std::pair<QString, QString> cases[] = {{QStringLiteral("D"), QStringLiteral("'D'")},
+                                                 {QStringLiteral("D, C"), QStringLiteral("'D','C'")},
+                                                 {QStringLiteral("O'"), QStringLiteral("'O'''")}};
+    for (const auto& [list, quoted] : cases)
+        EXPECT_EQ(TFrmNmFespo::AgregarComillas(list), quoted) << list.toStdString();
+}
+
 TEST_F(RunRequestTest, PicturesAreRunFromLocalCopiesAndTheirSettingsKept)
 {
     QTemporaryDir dataHome;

@@ -273,6 +273,13 @@ public:
     void GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDataSet& pDatosGuia, bool pBoOmitirSinFilas,
                              bool pBoConFirma, const QString& pStPrefijo, bool pBoLimpiar = true);
 
+    // Part of the engine's interface, called by no one: the engine sends no mail (a run on the
+    // application server mails its documents there).
+    void EnviarMail(const QString& /*pStTipMail*/, const QString& /*pStAdjunto*/,
+                    QStringList& /*pSlEnviados*/)
+    {
+    }
+
     // ---- Values of the run (run_values.cpp) ---------------------------------------------------------
     // The current employee's identification (IdentificacionEmpleado), read from the PDF list in the
     // prose report and from QryEmpleado otherwise.
