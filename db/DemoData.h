@@ -26,4 +26,9 @@ QDate DemoProcessDate();
 // existing file; on any failure nothing is left at path. Raises rtl::Exception.
 void GenerateDemoDatabase(const QString& path, const TDemoOptions& options);
 
+// Writes the files the demo world's server hands out from its file root: the Peru company's representative
+// signature picture, and the program's settings that name it for the Peru documents. A picture or setting
+// already there is kept. Raises rtl::Exception when a file cannot be written.
+void WriteDemoFiles(const QString& fileRoot);
+
 } // namespace db

@@ -8,7 +8,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <limits>
 
@@ -104,6 +106,8 @@ int main(int argc, char* argv[])
         options.Seed = Number<quint64>(parser, seed, options.Seed);
         options.Password = Password(parser, passwordFile);
         db::GenerateDemoDatabase(parser.value(out), options);
+        // Where the application server takes its file root when it is not told another one.
+        db::WriteDemoFiles(QFileInfo(parser.value(out)).absoluteDir().filePath(QStringLiteral("files")));
         Print(stdout,
               QStringLiteral("Base de demostración creada en %1: %2 empleados por liquidar, semilla %3")
                   .arg(parser.value(out))

@@ -15,13 +15,14 @@ TServerSetup::TServerSetup(const TServerChoice& choice, const QString& password)
         return;
     const QFileInfo database(choice.DatabasePath);
     const QDir besideDatabase = database.absoluteDir();
-    if (choice.CreateDemo && !database.exists()) {
-        QDir().mkpath(besideDatabase.path());
-        db::GenerateDemoDatabase(database.absoluteFilePath(), {choice.Employees, 1, password});
-    }
     const appserver::TServerOptions options{database.absoluteFilePath(),
                                             besideDatabase.filePath(QStringLiteral("files")),
                                             besideDatabase.filePath(QStringLiteral("outbox"))};
+    if (choice.CreateDemo && !database.exists()) {
+        QDir().mkpath(besideDatabase.path());
+        db::GenerateDemoDatabase(database.absoluteFilePath(), {choice.Employees, 1, password});
+        db::WriteDemoFiles(options.FileRoot);
+    }
     FServer = std::make_unique<appserver::TAppServer>(options);
     QDir().mkpath(options.FileRoot);
     QDir().mkpath(options.OutboxFolder);

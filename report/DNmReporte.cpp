@@ -139,13 +139,14 @@ TDtmNmReporte::TDtmNmReporte()
                 report->AddDataSet(*wrapper);
     }
 
-    // Formats A and C read the engine's own rows, and ask the engine for their values and functions; the
-    // employee rows' events serve every layout that reads EMPLE.
+    // Formats A and C and the Peru layout read the engine's own rows, and ask the engine for their values and
+    // functions; the employee rows' events serve every layout that reads EMPLE.
     frxDBBases.SetDataSet(&cDsBases);
     frxDBTotCesan.SetDataSet(&CdsTotCesan);
     frxDBVacacEcu.SetDataSet(&CdsVacacEcu);
     frxDBBasesEcua.SetDataSet(&CdsBasesEcua);
     frxCdsResumen.SetDataSet(&CdsResumen);
+    frxDBFirma.SetDataSet(&CdsFirma);
     frxReport.OnGetValue = [this](const QString& name, rtl::Variant& value) {
         return frxReportGetValue(name, value);
     };
@@ -160,6 +161,13 @@ TDtmNmReporte::TDtmNmReporte()
                                        rtl::Variant& result) {
         return frxReport1UserFunction(name, arguments, result);
     };
+    frxRptDefinitivaPe.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxRptDefinitivaPeGetValue(name, value);
+    };
+    frxRptDefinitivaPe.OnUserFunction =
+        [this](const QString& name, const std::vector<rtl::Variant>& arguments, rtl::Variant& result) {
+            return frxRptDefinitivaPeUserFunction(name, arguments, result);
+        };
     fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
     fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };
     fDtsEmpleado.OnNext = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoNext(sender); };
@@ -185,7 +193,8 @@ std::vector<reporting::TReportDataSet*> TDtmNmReporte::ReportDataSets()
             &frxPrenoIngYEgr, &frxDBConcParco1, &frxDBConcParco2,    &frxDBConcParco3, &frxDBOtrasDeduc,
             &frxDBOtrasDeven, &frxDBBasesPeru,  &frxDBAfpPeru,       &frxDtsNmClide,   &FDBNmParco,
             &frxNmBaseSik,    &frxQNmBasePri,   &frxNmBasesTarvo,    &frxDBNmDangp,    &frxDBNmDanpe,
-            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,      &frxDBBasesEcua,  &frxCdsResumen};
+            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,      &frxDBBasesEcua,  &frxCdsResumen,
+            &frxDBFirma};
 }
 
 void TDtmNmReporte::DataModuleCreate()
