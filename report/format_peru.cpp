@@ -176,7 +176,7 @@ public:
     void OnStartReport(reporting::TReport&) override
     {
         Reiniciar();
-        FAlturaEncabezado = FAlturaAfectos = -1;
+        FAlturaEncabezado = FAlturaAfectos = FAlturaDeducciones = -1;
     }
 
     void BeforePrint(reporting::TReport& report, reporting::TBand& band) override
@@ -203,6 +203,8 @@ public:
             Afectos(report, band);
         else if (nombre == QStringLiteral("AfectosTotal"))
             AfectosTotal(report);
+        else if (nombre == QStringLiteral("Deducciones"))
+            Deducciones(report, band);
         else if (nombre == QStringLiteral("Neto"))
             Neto(report);
         else if (nombre == QStringLiteral("Declaracion"))
@@ -221,10 +223,7 @@ public:
         else if (nombre == QStringLiteral("OtraDeduccion"))
             FDeducciones -= report.Calc(QStringLiteral("<QryOtrasDeduc.\"VAL_ACUM\">")).ToDouble();
         else if (nombre == QStringLiteral("Base"))
-            for (std::size_t i = 0; i < FBases.size(); ++i)
-                FBases[i] +=
-                    report.Calc(QStringLiteral("<Bases.\"%1\">").arg(QString::fromUtf16(ColumnasBases[i])))
-                        .ToDouble();
+            SumarBase(report);
     }
 
 private:
@@ -237,6 +236,7 @@ private:
     {
         FVacaciones = FOtrosAfectos = FAfectos = FIngresos = FDeducciones = FNeto = 0;
         FBases = {0, 0, 0};
+        FFilasBases = 0;
         FMontoEscrito.clear();
     }
 
@@ -299,7 +299,8 @@ private:
             Texto(report, QStringLiteral("EncFijoEtiqueta%1").arg(linea),
                   concepto == 1 ? QStringLiteral("Asignación Familiar :") : nombre + QStringLiteral(" = "));
             Texto(report, QStringLiteral("EncFijoValor%1").arg(linea),
-                  QStringLiteral("[EMPLE.\"con_fij%1\"]").arg(concepto));
+                  // A concept the employee does not have reads 0.
+                  QStringLiteral("[<EMPLE.\"con_fij%1\"> + 0]").arg(concepto));
         }
         for (int libre = 1; libre <= cLineasFijas; ++libre) {
             Mostrar(report, QStringLiteral("EncFijoEtiqueta%1").arg(libre), libre <= linea);
@@ -317,9 +318,19 @@ private:
         FConBases = report.Calc(QStringLiteral("CalcularBasesPeru")).ToBoolean();
     }
 
+    void SumarBase(reporting::TReport& report)
+    {
+        ++FFilasBases;
+        for (std::size_t i = 0; i < FBases.size(); ++i)
+            FBases[i] +=
+                report.Calc(QStringLiteral("<Bases.\"%1\">").arg(QString::fromUtf16(ColumnasBases[i])))
+                    .ToDouble();
+    }
+
+    // The section's total closes its rows; without rows the section is left out.
     void BasesTotal(reporting::TReport& report, reporting::TBand& band)
     {
-        band.Visible = FConBases;
+        band.Visible = FConBases && FFilasBases > 0;
         for (std::size_t i = 0; i < FBases.size(); ++i)
             Texto(report, QStringLiteral("BasesTotal%1").arg(i + 1), Importe(FBases[i]));
     }
@@ -346,6 +357,16 @@ private:
         Texto(report, QStringLiteral("IngTotalValor"), Importe(FIngresos));
     }
 
+    // Without a pension fund account the section goes on with its rows.
+    void Deducciones(reporting::TReport& report, reporting::TBand& band)
+    {
+        if (FAlturaDeducciones < 0)
+            FAlturaDeducciones = band.HeightMm;
+        const bool fondo = !Cadena(report, QStringLiteral("<gStAfp>")).isEmpty();
+        Mostrar(report, QStringLiteral("DedAfp"), fondo);
+        band.HeightMm = fondo ? FAlturaDeducciones : FAlturaDeducciones - cLinea;
+    }
+
     // The deductions were summed with their signs: the pension rows carry negative values and the other
     // deductions are taken off.
     void Neto(reporting::TReport& report)
@@ -369,8 +390,9 @@ private:
     double FVacaciones = 0, FOtrosAfectos = 0, FAfectos = 0, FIngresos = 0, FDeducciones = 0, FNeto = 0;
     std::array<double, 3> FBases{};
     bool FConBases = false;
+    int FFilasBases = 0;
     // The design heights of the bands the script shortens, read on their first print.
-    double FAlturaEncabezado = -1, FAlturaAfectos = -1;
+    double FAlturaEncabezado = -1, FAlturaAfectos = -1, FAlturaDeducciones = -1;
     QString FMontoEscrito;
 };
 
