@@ -252,8 +252,10 @@ TEST_F(PeruTest, TheReceiptStatesTheNetOfTheContractsLinesInFiguresAndWords)
         contrato.Codigo = identificacion.toDouble();
         contrato.Contrato = archivo.section(u'_', 4, 4).section(u'.', 0, 0);
         const double neto = NetoDeLaLiquidacion(contrato);
-        const QString palabras =
-            MontoALetras(Empresa, &Catalogue().Query(QStringLiteral("QryTmp")), neto).simplified();
+        // The company's closing word "MCTE" is left out.
+        const QString escrito = MontoALetras(Empresa, &Catalogue().Query(QStringLiteral("QryTmp")), neto);
+        ASSERT_TRUE(escrito.contains(QStringLiteral(" MCTE "))) << escrito.toStdString();
+        const QString palabras = QString(escrito).remove(QStringLiteral("MCTE")).simplified();
         const QString texto = testing_support::PdfText(FCarpeta.filePath(archivo), identificacion);
         EXPECT_TRUE(texto.contains(QStringLiteral("Declaro haber recibido la cantidad de S/ ") +
                                    Importe(neto) + u' ' + palabras + u'.'))
@@ -540,7 +542,9 @@ TEST_F(PeruTest, TheScriptFunctionsAnswerByNameAndTheAmountLeavesOutMcte)
         MontoALetras(1, &Catalogue().Query(QStringLiteral("QryTmp")), 1234.5).remove(QStringLiteral("MCTE")));
     EXPECT_TRUE(pesos.startsWith(QStringLiteral("UN MIL DOSCIENTOS TREINTA Y CUATRO PESOS")))
         << pesos.toStdString();
-    EXPECT_TRUE(palabras(Empresa).contains(QStringLiteral("SOLES")));
+    const QString soles = palabras(Empresa);
+    EXPECT_TRUE(soles.contains(QStringLiteral("SOLES")));
+    EXPECT_FALSE(soles.contains(QStringLiteral("MCTE")));
 }
 
 // The contributions apply to the affected incomes the document lists: the vacation rows and the other
