@@ -357,6 +357,34 @@ TEST_F(PeruTest, AReSettlementShowsItsOwnRoundAndTheSettlementShowsNone)
     }
 }
 
+// The value of a concept is that of the run's round: a round without lines has none, even right after a
+// round that has them.
+TEST_F(PeruTest, AConceptsValueIsThatOfTheRunsRound)
+{
+    const engine_testing::TContratoPrueba primero = Primero();
+    PrepararContrato(primero);
+    TDtmNmReporte& motor = Engine();
+    const auto vacaciones = [&](std::int16_t reliquidacion) {
+        motor.gSmNroReli = reliquidacion;
+        return motor.ObtenerValorConcepto(primero.Contrato, 15, primero.Codigo);
+    };
+    const auto linea = [&](const char* tabla, const char* observacion) {
+        return OpenText(QStringLiteral(
+                            "SELECT VAL_ACUM FROM %1 WHERE COD_EMPR = 3 AND COD_EMPL = :E AND COD_CONC = "
+                            "15 AND COALESCE(OBS_ERVA, '') = :O")
+                            .arg(QString::fromLatin1(tabla)),
+                        {primero.Codigo, QString::fromLatin1(observacion)})
+            ->Fields(0)
+            .AsFloat();
+    };
+    EXPECT_EQ(vacaciones(1), linea("NM_PRENO", "RELIQUIDACION DEFINITIVA 01"));
+    EXPECT_GT(motor.gDtFecAcum, 0);
+    EXPECT_EQ(vacaciones(3), 0);
+    EXPECT_EQ(motor.gDtFecAcum, 0) << "round 03 paid nothing";
+    EXPECT_EQ(vacaciones(-1), linea("NM_ACUMU", ""));
+    EXPECT_EQ(motor.gStNomConc, QStringLiteral("VACACIONES TRUNCAS"));
+}
+
 // The bases of a re-settlement are those marked with its round, whatever their date; the others are the
 // unmarked ones of the process date. They are the run company's, even for another company's contract of
 // the same key.

@@ -90,8 +90,8 @@ double TDtmNmReporte::ObtenerValorConcepto(const QString& pStContrato, std::int3
                            " AND NRO_CONT = :NRO_CONT AND COD_CONC = :COD_CONC AND ")
                 .arg(tabla) +
             FiltroReliquidacion(QStringLiteral("TIP_NOMI"), QStringLiteral("OBS_ERVA"));
-        if (lineas->CommandText() != texto)
-            Reescribir(*lineas, texto);
+        // Rewritten at every call: the text of two re-settlement rounds is the same, their pattern is not.
+        Reescribir(*lineas, texto);
         ReabrirConParametros(*lineas, clave);
     }
     const auto valor = [](const data::TDataSet& lineas) {
