@@ -156,6 +156,9 @@ protected:
         const auto ninguno = [](const QString&) { return rtl::Variant(); };
         FDb->Execute(QStringLiteral("DELETE FROM NM_PRENO WHERE ACT_ESTA = 'PRUEBA'"), ninguno);
         FDb->Execute(QStringLiteral("DELETE FROM NM_BASES WHERE OBS_ERVA = 'PRUEBA'"), ninguno);
+        FDb->Execute(
+            QStringLiteral("DELETE FROM NM_PROTO WHERE COD_EMPR = 3 AND COD_PROT = 8 AND COD_CONC = 1"),
+            ninguno);
     }
 
     // The concept codes of a dataset's rows as it shows them.
@@ -302,6 +305,25 @@ TEST_F(PeruTest, TheOtherLinesLeaveOutWhatTheDocumentShowsElsewhere)
     EXPECT_GT(motor.gExTrunca, 0);
     EXPECT_GT(motor.gExAbono, 0);
     EXPECT_EQ(motor.gStAbonoLabel, QStringLiteral("BONIFICACION EXTRAORDINARIA"));
+}
+
+// A run that leaves out the protected concepts of the Peru configuration lists none of them among the
+// other lines.
+TEST_F(PeruTest, TheProtectedConceptsStayOutWhenTheRunLeavesThemOut)
+{
+    // The salary joins the protected prototype of the company's configuration.
+    FDb->Execute(
+        QStringLiteral("INSERT INTO NM_PROTO (COD_EMPR, COD_PROT, COD_CONC, POR_PROM) VALUES (3, 8, 1, 100)"),
+        [](const QString&) { return rtl::Variant(); });
+    for (const bool excluir : {false, true}) {
+        SCOPED_TRACE(excluir);
+        NuevoMotor();
+        PrepararContrato(Veterano());
+        TDtmNmReporte& motor = Engine();
+        motor.gBoExcProt = excluir;
+        motor.IngresosNoAfectos();
+        EXPECT_EQ(Conceptos(*Privado(QStringLiteral("QryOtrasDeven"))).contains(1), !excluir);
+    }
 }
 
 // A re-settlement run shows the lines, vacation rows and bases of its own round, the other runs those of
