@@ -26,8 +26,8 @@ namespace data {
 class TDataSet;
 }
 
-// Whether the Peru layout prints the employee's fixed concepts; written by the parameter form's
-// fixed-concepts box and cleared by every engine's creation.
+// The parameter form's fixed-concepts box, cleared by every engine's creation. The Peru layout reads the
+// run's own copy of the box, gBoImprimirConceptoFijo, which a run's creation does not clear.
 extern bool gBoImprimirConcep;
 
 // The end of a run that finds nothing to settle for the selected employees.
