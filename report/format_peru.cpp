@@ -194,11 +194,11 @@ public:
                  nombre == QStringLiteral("NoAfeTotal"))
             band.Visible = !Practicante(report);
         else if (nombre == QStringLiteral("NoAfeGratificacion"))
-            band.Visible = ConImporte(report, QStringLiteral("<gExTrunca>"));
+            band.Visible = !Practicante(report) && ConImporte(report, QStringLiteral("<gExTrunca>"));
         else if (nombre == QStringLiteral("NoAfeBonificacion"))
-            band.Visible = ConImporte(report, QStringLiteral("<gExAbono>"));
+            band.Visible = !Practicante(report) && ConImporte(report, QStringLiteral("<gExAbono>"));
         else if (nombre == QStringLiteral("NoAfeDevolucion"))
-            band.Visible = ConImporte(report, QStringLiteral("<gExDevImpRen>"));
+            band.Visible = !Practicante(report) && ConImporte(report, QStringLiteral("<gExDevImpRen>"));
         else if (nombre == QStringLiteral("Afectos"))
             Afectos(report, band);
         else if (nombre == QStringLiteral("AfectosTotal"))
