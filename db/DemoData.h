@@ -27,8 +27,9 @@ QDate DemoProcessDate();
 void GenerateDemoDatabase(const QString& path, const TDemoOptions& options);
 
 // Writes the demo world's files under the application server's file root (created when missing): the
-// header picture of each prose-report customer and its settings section in "VNmFespo.ini", which name
-// that picture. Pictures and sections already there are kept. Raises rtl::Exception.
+// header picture of each prose-report customer and the Peru company's representative signature, with the
+// settings sections of "VNmFespo.ini" that name them. Pictures and settings already there are kept.
+// Raises rtl::Exception when a file cannot be written.
 void WriteDemoFiles(const QString& fileRoot);
 
 } // namespace db

@@ -1,6 +1,7 @@
 #include "appserver/Passwords.h"
 #include "db/DemoData.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/IniFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -163,9 +165,9 @@ TEST_F(DemoDatabase, CountsFollowTheNumberOfEmployees)
         const TDatabase database(World(employees));
         const std::string staff =
             " COD_EMPL NOT IN (SELECT COD_EMPL FROM GN_USUAR WHERE COD_EMPL IS NOT NULL)";
-        // The employees asked for, the newcomer of the labour settlement of country 12 and the general
-        // manager with an integral salary.
-        const int people = employees + 2;
+        // The employees asked for, the newcomer of the labour settlement of country 12, the general manager
+        // with an integral salary, and the trainee and the veteran of the Peru documents.
+        const int people = employees + 4;
         EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE" + staff), people);
         // A due contract each, a second one for one employee, and for some an earlier one that ended.
         const std::string due =
@@ -230,9 +232,9 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
         "LEFT JOIN NM_CONCE c ON c.COD_EMPR = l.COD_EMPR AND c.COD_CONC = l.COD_CONC "
         "GROUP BY b.COD_EMPR, b.COD_EMPL, b.NRO_CONT";
     const auto contracts = database.Rows(settled);
-    // One employee holds two contracts due; country 12 settles a newcomer and the Quelvar company a general
-    // manager with an integral salary besides.
-    ASSERT_EQ(contracts.size(), 1003u);
+    // One employee holds two contracts due; country 12 settles a newcomer, the Quelvar company a general
+    // manager with an integral salary and Peru two more besides.
+    ASSERT_EQ(contracts.size(), 1005u);
     for (const auto& contract : contracts) {
         SCOPED_TRACE(contract[0] + " " + contract[1] + " " + contract[2]);
         EXPECT_GT(std::stod(contract[3]), 0) << "net to pay";
@@ -537,6 +539,65 @@ TEST_F(DemoDatabase, CountryTwelveSettlesANewcomerWithAnUnpaidLeaveInItsBases)
                            "AND c.TIP_CONC = 'E'"),
             1);
     }
+}
+
+// The Peru company settles, besides its first contract, a trainee without pension deductions and a
+// veteran with a pending vacation period beside the running one, an income-tax refund named by the
+// withholding concept and a solidarity-fund deduction.
+TEST_F(DemoDatabase, PeruSettlesATraineeAndAVeteranWithRefundFundAndPendingVacation)
+{
+    const TDatabase database(World(10));
+    const std::string due = "FROM NM_CONTR b JOIN GN_EMPRE e ON e.COD_EMPR = b.COD_EMPR AND e.PAI_EMPR = 6 "
+                            "JOIN " +
+                            std::string(ProcessDates) +
+                            " p ON p.COD_EMPR = b.COD_EMPR AND b.FEC_DEJA = p.FEC_PROC ";
+    const std::string lines = "JOIN NM_PRENO l ON l.COD_EMPR = b.COD_EMPR AND l.COD_EMPL = b.COD_EMPL AND "
+                              "l.NRO_CONT = b.NRO_CONT AND l.FEC_ACUM = p.FEC_PROC AND l.TIP_NOMI = 'D' ";
+    EXPECT_EQ(database.Count("SELECT COUNT(*) " + due + "WHERE b.TIP_CONT = 'S'"), 1);
+    EXPECT_EQ(database.Count("SELECT COUNT(*) " + due + lines +
+                             "JOIN NM_PARCO r ON r.COD_EMPR = b.COD_EMPR AND l.COD_CONC IN (r.COD_PENS, "
+                             "r.COD_FONS, r.COD_CSCG, r.COD_COMI) WHERE b.TIP_CONT = 'S'"),
+              0);
+    EXPECT_EQ(database.Count("SELECT COUNT(*) " + due + lines +
+                             "JOIN NM_PARCO r ON r.COD_EMPR = b.COD_EMPR JOIN NM_CONCE c ON c.COD_EMPR = "
+                             "b.COD_EMPR AND c.COD_CONC = r.COD_RETE AND l.COD_CONC = c.DIA_CONT"),
+              1);
+    EXPECT_EQ(database.Count("SELECT COUNT(*) " + due + lines +
+                             "JOIN NM_PARCO r ON r.COD_EMPR = b.COD_EMPR AND l.COD_CONC = r.COD_FONS"),
+              1);
+    // The pending period is a whole year before the running one.
+    EXPECT_EQ(
+        database.Count("SELECT COUNT(*) " + due +
+                       "JOIN NM_VACAC v ON v.COD_EMPR = b.COD_EMPR AND v.COD_EMPL = b.COD_EMPL AND "
+                       "v.NRO_CONT = b.NRO_CONT AND v.FEC_PAGO = p.FEC_PROC AND v.FEC_CAU2 < p.FEC_PROC "
+                       "AND v.DIA_ACUM = 30"),
+        1);
+}
+
+// The files of the demo world's server: the Peru representative's signature picture, and the settings
+// that name it for the Peru documents; a second writing keeps what the clerk changed.
+TEST(DemoFiles, TheSettingsNameTheSignaturePictureUnderTheFileRoot)
+{
+    QTemporaryDir root;
+    db::WriteDemoFiles(root.path());
+    const rtl::TIniFile settings(QDir(root.path()).filePath(QStringLiteral("VNmFespo.ini")));
+    const QString path = settings.ReadString(QStringLiteral("PERU"), QStringLiteral("RutaFirma"), QString());
+    ASSERT_EQ(path, QStringLiteral("firmas\\representante_peru.bmp"));
+    QFile picture(QDir(root.path()).filePath(QString(path).replace(u'\\', u'/')));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    const QByteArray bytes = picture.readAll();
+    ASSERT_GT(bytes.size(), 54);
+    EXPECT_TRUE(bytes.startsWith("BM"));
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 2), static_cast<quint32>(bytes.size()));
+
+    rtl::TIniFile changed(settings);
+    changed.WriteString(QStringLiteral("PERU"), QStringLiteral("RutaFirma"),
+                        QStringLiteral("firmas\\otra.png"));
+    changed.UpdateFile();
+    db::WriteDemoFiles(root.path());
+    EXPECT_EQ(rtl::TIniFile(QDir(root.path()).filePath(QStringLiteral("VNmFespo.ini")))
+                  .ReadString(QStringLiteral("PERU"), QStringLiteral("RutaFirma"), QString()),
+              QStringLiteral("firmas\\otra.png"));
 }
 
 TEST_F(DemoDatabase, UsersPasswordsVerify)

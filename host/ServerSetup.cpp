@@ -15,13 +15,13 @@ TServerSetup::TServerSetup(const TServerChoice& choice, const QString& password)
         return;
     const QFileInfo database(choice.DatabasePath);
     const QDir besideDatabase = database.absoluteDir();
+    const appserver::TServerOptions options{database.absoluteFilePath(),
+                                            besideDatabase.filePath(QStringLiteral("files")),
+                                            besideDatabase.filePath(QStringLiteral("outbox"))};
     if (choice.CreateDemo && !database.exists()) {
         QDir().mkpath(besideDatabase.path());
         db::GenerateDemoDatabase(database.absoluteFilePath(), {choice.Employees, 1, password});
     }
-    const appserver::TServerOptions options{database.absoluteFilePath(),
-                                            besideDatabase.filePath(QStringLiteral("files")),
-                                            besideDatabase.filePath(QStringLiteral("outbox"))};
     FServer = std::make_unique<appserver::TAppServer>(options);
     QDir().mkpath(options.FileRoot);
     if (choice.CreateDemo)

@@ -250,6 +250,42 @@ TEST_F(HostProgramTest, TheMainJobsDocumentsReadCleanly)
     }
 }
 
+// A clerk's first run for the Peru company finds the representative's signature the demo world's
+// settings name under the server's file root, and signs every document with it.
+TEST_F(HostProgramTest, BatchModeSettlesThePeruCompanyWithTheDemoSignature)
+{
+    const QString folder = Path(QStringLiteral("pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString script =
+        Write(QStringLiteral("corrida.txt"), QStringLiteral("fecha EdtFecCesan 30/06/2025\nmarcar chkPDF\n"
+                                                            "ruta %1\npulsar btnPDF\npulsar btnEnviaCorreo\n")
+                                                 .arg(folder));
+    QStringList arguments = OwnServer(
+        {QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"), QStringLiteral("--batch"), script});
+    arguments[arguments.indexOf(QStringLiteral("--company")) + 1] = QStringLiteral("3");
+    arguments[arguments.indexOf(QStringLiteral("--employees")) + 1] = QStringLiteral("10");
+    const THostRun run = Run(arguments);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
+    EXPECT_FALSE(run.Out.contains(QStringLiteral("Firma Representante No Válido."))) << run.Out.toStdString();
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(files.size(), 3) << run.Out.toStdString();
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString identification = file.section(u'_', 3, 3);
+        EXPECT_TRUE(
+            testing_support::PdfText(QDir(folder).filePath(file), identification)
+                .contains(QStringLiteral("Firma del Representante de AGROEXPORTADORA LOS ANDES S.A.C.")));
+        // The picture is the demo signature, 240 by 80 pixels.
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-upw"), identification,
+                                                   QStringLiteral("-list"), QDir(folder).filePath(file)});
+        ASSERT_TRUE(images.waitForFinished());
+        EXPECT_TRUE(QString::fromUtf8(images.readAllStandardOutput())
+                        .simplified()
+                        .contains(QStringLiteral(" image 240 80 ")));
+    }
+}
+
 TEST_F(HostProgramTest, BatchModeDrivesTheFormOverAServerProcess)
 {
     const QStringList arguments = ServerProcess({QStringLiteral("--batch"), QStringLiteral("-")});

@@ -143,13 +143,14 @@ TDtmNmReporte::TDtmNmReporte()
                 report->AddDataSet(*wrapper);
     }
 
-    // Formats A and C read the engine's own rows; formats A, B and C ask the engine for their values and
-    // functions; the employee rows' events serve every layout that reads EMPLE.
+    // Formats A and C and the Peru layout read the engine's own rows; every layout asks the engine for its
+    // values and functions; the employee rows' events serve every layout that reads EMPLE.
     frxDBBases.SetDataSet(&cDsBases);
     frxDBTotCesan.SetDataSet(&CdsTotCesan);
     frxDBVacacEcu.SetDataSet(&CdsVacacEcu);
     frxDBBasesEcua.SetDataSet(&CdsBasesEcua);
     frxCdsResumen.SetDataSet(&CdsResumen);
+    frxDBFirma.SetDataSet(&CdsFirma);
     frxReport.OnGetValue = [this](const QString& name, rtl::Variant& value) {
         return frxReportGetValue(name, value);
     };
@@ -181,6 +182,13 @@ TDtmNmReporte::TDtmNmReporte()
     frxRptTarvo.OnGetValue = [this](const QString& name, rtl::Variant& value) {
         return frxRptTarvoGetValue(name, value);
     };
+    frxRptDefinitivaPe.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxRptDefinitivaPeGetValue(name, value);
+    };
+    frxRptDefinitivaPe.OnUserFunction =
+        [this](const QString& name, const std::vector<rtl::Variant>& arguments, rtl::Variant& result) {
+            return frxRptDefinitivaPeUserFunction(name, arguments, result);
+        };
     fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
     fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };
     fDtsEmpleado.OnNext = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoNext(sender); };
@@ -200,14 +208,14 @@ std::vector<std::pair<QString, reporting::TReport*>> TDtmNmReporte::Reportes()
 
 std::vector<reporting::TReportDataSet*> TDtmNmReporte::ReportDataSets()
 {
-    return {&fDtsEmpleado,    &fDtsSueldo,      &fDtsQryDeven,          &fDtsQryDeduc,    &fDtsObservaciones,
-            &fDtsLocal,       &fNmVacac,        &fNmPrimaEcu,           &frxQryGnEmpre,   &frxDBDQryGnEmpre,
-            &frxQryGnTexpr,   &frxQryRegLiqu,   &frxQrySumCesanParc,    &frxBasesCes,     &frxDBFondos,
-            &frxPrenoIngYEgr, &frxDBConcParco1, &frxDBConcParco2,       &frxDBConcParco3, &frxDBOtrasDeduc,
-            &frxDBOtrasDeven, &frxDBBasesPeru,  &frxDBAfpPeru,          &frxDtsNmClide,   &FDBNmParco,
-            &frxNmBaseSik,    &frxQNmBasePri,   &frxNmBasesTarvo,       &frxDBNmDangp,    &frxDBNmDanpe,
-            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,         &frxDBBasesEcua,  &frxCdsResumen,
-            &frxDBEmbargos,   &frxDBLogoTarvo,  &frxDtsPrimaExtraLegal, &fDtsReporteTarvo};
+    return {&fDtsEmpleado,    &fDtsSueldo,      &fDtsQryDeven,          &fDtsQryDeduc,     &fDtsObservaciones,
+            &fDtsLocal,       &fNmVacac,        &fNmPrimaEcu,           &frxQryGnEmpre,    &frxDBDQryGnEmpre,
+            &frxQryGnTexpr,   &frxQryRegLiqu,   &frxQrySumCesanParc,    &frxBasesCes,      &frxDBFondos,
+            &frxPrenoIngYEgr, &frxDBConcParco1, &frxDBConcParco2,       &frxDBConcParco3,  &frxDBOtrasDeduc,
+            &frxDBOtrasDeven, &frxDBBasesPeru,  &frxDBAfpPeru,          &frxDtsNmClide,    &FDBNmParco,
+            &frxNmBaseSik,    &frxQNmBasePri,   &frxNmBasesTarvo,       &frxDBNmDangp,     &frxDBNmDanpe,
+            &frxDBBases,      &frxDBTotCesan,   &frxDBVacacEcu,         &frxDBBasesEcua,   &frxCdsResumen,
+            &frxDBEmbargos,   &frxDBLogoTarvo,  &frxDtsPrimaExtraLegal, &fDtsReporteTarvo, &frxDBFirma};
 }
 
 void TDtmNmReporte::DataModuleCreate()

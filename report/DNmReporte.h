@@ -28,8 +28,8 @@ namespace data {
 class TDataSet;
 }
 
-// Whether the Peru layout prints the employee's fixed concepts; written by the parameter form's
-// fixed-concepts box and cleared by every engine's creation.
+// The parameter form's fixed-concepts box, cleared by every engine's creation. The Peru layout reads the
+// run's own copy of the box, gBoImprimirConceptoFijo, which a run's creation does not clear.
 extern bool gBoImprimirConcep;
 
 // The end of a run that finds nothing to settle for the selected employees.
@@ -348,6 +348,50 @@ private:
     QString CondicionAjustesPrima() const;
 
 public:
+    // ---- The Peru settlement: value and function handlers (format_peru.cpp), the routines behind them
+    // (peru_settlement.cpp) ---------------------------------------------------------------------------
+    // The layout's value event: the names the engine knows, compared exactly; false when unanswered.
+    bool frxRptDefinitivaPeGetValue(const QString& VarName, rtl::Variant& Value);
+    // The layout's script functions, compared without regard to case; false for any other name.
+    bool frxRptDefinitivaPeUserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
+                                        rtl::Variant& Result);
+    // The value of one concept in the contract's settlement payroll of the run's re-settlement: its pending
+    // line plus its accumulated line. gStNomConc, gDtFecAcum and gExCanAcum describe the line read (a
+    // positive gDtFecAcum: the concept was paid).
+    double ObtenerValorConcepto(const QString& pStContrato, std::int32_t pInConcepto, double pExCodEmpl);
+    // The current employee contract's incomes and deductions: the non-affected incomes (CTS, the protocol's
+    // gratification and bonus, the income-tax refund), the vacation rows, the pension deductions in
+    // cDsAfpPeru, the other incomes and deductions without the concepts shown elsewhere, and the totals.
+    void IngresosNoAfectos();
+    // The bases section's rows into cDsBasesPeru; false, with cDsBasesPeru as it was, when the run shows
+    // no bases.
+    bool CalcularBasesPeru();
+    // The two contribution texts, computed on the affected-income total of the document.
+    void AportesContribuciones();
+    // "Período yyyy - yyyy" of the current vacation row, with its twelfths for the truncated period and its
+    // days for a pending one.
+    QString TextoPeriodoVacaciones();
+    // Whether the fixed-concept dataset n (1 to 3) has no row; true for any other n.
+    bool ConcParcoVacio(int pInDataSet);
+    // The amount in the company's words without the closing word "MCTE".
+    QString MontoEnLetras(double pExMonto);
+
+    // The Peru fields, rewritten for each employee contract.
+    QString gStComTiemServ, gStTrunca, gStAbonoLabel, gStAbono, gStAfp, gStValTrun, gStGraTrun, gStNomConc,
+        gStApoCon1, gStValApoCon1, gStApoCon2, gStValApoCon2, gStFondo, gStFondo2, gStComVariable,
+        gStComVariable2, gStSeguro, gStSeguro2;
+    double gExValComTiemServ = 0, gExTrunca = 0, gExAbono = 0, gExDevImpRen = 0, gExValGraTrun = 0,
+           gExTotIngNoAfec = 0, gExIngNoAfec = 0, gExTotIngAfec = 0, gExIngAfectos = 0, gExTotIngr = 0,
+           gExTotDeduc = 0, ValCodVacr = 0, ValOtrosAfectos = 0, gExVaca = 0, gExPrima = 0, gExValSueBasi = 0,
+           gExFondo = 0, gExComVariable = 0, gExSeguro = 0;
+    rtl::TDateTime gDtFecAcum = 0;
+    double gExCanAcum = 0;
+    // The accrual start of the truncated vacation period among the contract's vacation rows: the latest
+    // one; 0 without rows.
+    rtl::TDateTime gDtCausaTrunca = 0;
+    // The Peru layout's signature picture row.
+    reporting::TReportDataSet frxDBFirma{QStringLiteral("CdsFirma")};
+
     // ---- Document output (document_output.cpp) ------------------------------------------------------
     // Sets the format A titles and sends frxReport to the output of the mode; always true.
     bool ImprimirFormatoA(std::uint8_t pByModo, const QString& pStPrefijo);
@@ -599,6 +643,9 @@ private:
     // The condition on an observation column (named with its alias) that keeps the rows of this run's
     // re-settlement, or the rows of no re-settlement when the run is none.
     QString CondicionReliquidacion(const QString& pStColumna) const;
+    // The lines of the run's settlement: outside a re-settlement those of the definitive kind (the kind
+    // column equal to 'D') without a re-settlement mark, in a re-settlement those of its mark.
+    QString FiltroReliquidacion(const QString& pStTipo, const QString& pStObservacion) const;
     // Closes the query and gives it the text; its parameters are declared anew from the text and the
     // re-settlement pattern, when the text uses it, gets its value.
     void Reescribir(data::TClientDataSet& pQuery, const QString& pStTexto) const;

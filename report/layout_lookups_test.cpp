@@ -23,7 +23,7 @@ const rtl::TDateTime Proceso = rtl::EncodeDate(2025, 6, 30);
 // 2024-02-29 with two vacation periods and 000005 ended on the process date.
 constexpr double Sustituido = 1010000420;
 constexpr double DosContratos = 1010005246;
-// The Peru company's only contract.
+// The Peru company's first contract.
 constexpr double EmpleadoPeru = 4001343;
 
 // The engine of a definitive run of company 1 on the demo world, with the company's datasets open as

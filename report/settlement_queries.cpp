@@ -16,6 +16,7 @@
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
 #include "report/contract_list.h"
+#include "report/protected_prototype.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -432,9 +433,6 @@ void TDtmNmReporte::ArmarConsultaPrenoIngYEgr()
 
 // ---- Earned and deduction lines of the current employee -------------------------------------------
 
-namespace {
-
-// The protected-concepts prototype when the run leaves its concepts out; Null otherwise.
 rtl::Variant PrototipoProtegido(bool pBoExcProt, data::TDataSet& pPeConfi)
 {
     if (!pBoExcProt || !pPeConfi.Active() || pPeConfi.IsEmpty())
@@ -444,6 +442,8 @@ rtl::Variant PrototipoProtegido(bool pBoExcProt, data::TDataSet& pPeConfi)
         return rtl::Variant::Null();
     return rtl::Variant(static_cast<std::int16_t>(prototipo.AsInteger()));
 }
+
+namespace {
 
 // The values of the earned and deduction lines' parameters, in the order of their first use.
 TValores ValoresDevenDeduc(rtl::TDateTime pDtInicio, rtl::TDateTime pDtFin, data::TDataSet& pEmpleado,

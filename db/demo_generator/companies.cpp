@@ -34,7 +34,8 @@ void WriteCompanyRow(TWorld& world, const TCompanySpec& company)
     static const std::vector<TWords> words = {
         {1, u"PESO", u"PESOS", u"CENTAVOS", u"MCTE", u"$U"},
         {2, u"DOLAR", u"DOLARES", u"CENTAVOS", u"USD", u"U/100"},
-        {6, u"SOL", u"SOLES", u"CENTIMOS", u"", u"U/100"},
+        // The Peru company kept the suite's closing word, which its own settlement document leaves out.
+        {6, u"SOL", u"SOLES", u"CENTIMOS", u"MCTE", u"U/100"},
         {11, u"BOLIVIANO", u"BOLIVIANOS", u"CENTAVOS", u"", u"U/100"},
         {12, u"PESO", u"PESOS", u"CENTAVOS", u"M.N.", u"$U"},
     };

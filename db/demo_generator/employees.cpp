@@ -640,6 +640,53 @@ void WriteIntegralSalaryContract(TWorld& world, int employees)
     }
 }
 
+// The Peru company's documents show what its first contract does not have: a trainee, whose support
+// payment earns no benefits, and a veteran with a vacation period still pending besides the running one,
+// an income-tax refund and a solidarity-fund deduction. Both are people of the world's own, written after
+// everybody else from streams of their own, so that the rows the seed gives stay as they were.
+void WritePeruDocumentContracts(TWorld& world, int employees)
+{
+    using namespace concepts;
+    static const TTable preno{"NM_PRENO",
+                              {"COD_EMPR", "COD_EMPL", "NRO_CONT", "COD_CONC", "TIP_NOMI", "FEC_ACUM",
+                               "FEC_INIC", "FEC_FINA", "CAN_ACUM", "VAL_ACUM", "VAL_TOTA", "ACT_ESTA"}};
+    for (TCompanyState& company : world.Companies) {
+        if (company.Spec->Country != 6 || company.DueContracts.empty())
+            continue;
+        const TContractKey holder = company.DueContracts.front();
+        const TCountry& country = CountryOf(company.Spec->Country);
+        const auto settle = [&](int salt, bool apprentice, const QDate& hired) {
+            const TOwnStream own(world,
+                                 ContractSeed(company.Spec->Code, holder.Employee, holder.Contract, salt));
+            const TPerson person = DrawPerson(world, country, employees + salt);
+            WritePerson(world, company, person);
+            const TPosition* position = &PickWeighted(world.Random, Positions());
+            while (position->Apprentice != apprentice || position->HighWages >= 130)
+                position = &PickWeighted(world.Random, Positions());
+            TContract contract = DrawContract(world, company, person, hired, DemoProcessDate(), position);
+            contract.Accumulated = false;
+            contract.Resettlements = 0;
+            if (!apprentice)
+                contract.PendingPeriods = 1;
+            WriteContract(world, contract);
+            WriteAccounts(world, contract);
+            WriteSettlement(world, company, contract);
+            company.DueContracts.push_back({contract.Employee, contract.Number});
+            return contract;
+        };
+        settle(1, true, DemoProcessDate().addMonths(-10).addDays(1));
+        const TContract veteran = settle(2, false, DemoProcessDate().addYears(-2).addMonths(-3).addDays(1));
+        const auto line = [&](int code, double quantity, double amount, double base) {
+            world.Writer.Insert(preno, {company.Spec->Code, veteran.Employee, veteran.Number, code, u"D",
+                                        veteran.Left, veteran.PeriodStart, veteran.Left, quantity,
+                                        RoundAmount(amount, country.Decimals), base, u"A"});
+        };
+        line(DevolucionRetencion, 1, veteran.Salary * 0.04, veteran.Salary);
+        line(Solidaridad, 1, veteran.Salary * 0.01, veteran.Salary);
+        return;
+    }
+}
+
 } // namespace
 
 void WriteEmployees(TWorld& world, int employees)
@@ -675,6 +722,7 @@ void WriteEmployees(TWorld& world, int employees)
     WriteSecondDueContract(world);
     WriteLabourSettlementNewcomer(world, employees);
     WriteIntegralSalaryContract(world, employees);
+    WritePeruDocumentContracts(world, employees);
 }
 
 } // namespace db::demo
