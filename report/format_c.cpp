@@ -11,6 +11,7 @@
 #include "report/DNmReporte.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -42,14 +43,6 @@ bool TDtmNmReporte::frxReport1GetValue(const QString& VarName, rtl::Variant& Val
 {
     using TRespuesta = std::function<std::optional<rtl::Variant>(TDtmNmReporte&)>;
     static const QHash<QString, TRespuesta> respuestas{
-        {QStringLiteral("gStCodEmpl"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerIdentificacion(true)); }},
-        {QStringLiteral("gStNombCargo"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerNombreCargo()); }},
-        {QStringLiteral("gStNombMdeja"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerMotivoRetiro()); }},
-        {QStringLiteral("DtfFecInic"),
-         [](TDtmNmReporte& m) { return rtl::Variant::FromDate(m.ObtenerFechaInicial()); }},
         {QStringLiteral("SUE_BASI"),
          [](TDtmNmReporte& m) -> std::optional<rtl::Variant> {
              // The basic salary is the first fixed concept of indicator 0 of the salary record.
@@ -85,13 +78,16 @@ bool TDtmNmReporte::frxReport1GetValue(const QString& VarName, rtl::Variant& Val
              return rtl::Variant(promedio > 0 ? promedio / m.gInSalxDia : 0.0);
          }},
         {QStringLiteral("gBoBases"), [](TDtmNmReporte& m) { return rtl::Variant(m.gBobases); }},
-        {QStringLiteral("RPT_RETI"),
-         [](TDtmNmReporte& m) {
-             return rtl::Variant(m.gBoMotivoRetiro ? QStringLiteral("S") : QStringLiteral("N"));
-         }},
         {QStringLiteral("FIR_DIGI"), [](TDtmNmReporte& m) { return rtl::Variant(m.gStFirma); }},
         {QStringLiteral("gSmPaisEmpr"), [](TDtmNmReporte& m) { return rtl::Variant(m.gSmPaisEmpr); }},
     };
+    // The employee's identification, position, reason for leaving and start date, and the switch of the
+    // reason, are answered as formats A and B answer them.
+    static const QSet<QString> comunes{QStringLiteral("gStCodEmpl"), QStringLiteral("gStNombCargo"),
+                                       QStringLiteral("gStNombMdeja"), QStringLiteral("DtfFecInic"),
+                                       QStringLiteral("RPT_RETI")};
+    if (comunes.contains(VarName))
+        return ValorComunDefinitiva(VarName, Value);
     const auto found = respuestas.constFind(VarName);
     if (found != respuestas.constEnd()) {
         const std::optional<rtl::Variant> respuesta = (*found)(*this);
@@ -114,21 +110,13 @@ bool TDtmNmReporte::frxReport1GetValue(const QString& VarName, rtl::Variant& Val
     return false;
 }
 
-bool TDtmNmReporte::frxReport1UserFunction(const QString& MethodName, const std::vector<rtl::Variant>&,
+bool TDtmNmReporte::frxReport1UserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
                                            rtl::Variant& Result)
 {
-    using TFuncion = std::function<bool(TDtmNmReporte&)>;
-    static const QHash<QString, TFuncion> funciones{
-        {QStringLiteral("ABRIRCDSRESUMEN"), [](TDtmNmReporte& m) { return m.AbrirCdsResumen(); }},
-        {QStringLiteral("OBTENERDEVENLIDE"), [](TDtmNmReporte& m) { return m.AbrirDevengos(); }},
-        {QStringLiteral("OBTENERDEDUCLIDE"), [](TDtmNmReporte& m) { return m.AbrirDeducciones(); }},
-        {QStringLiteral("ABRIROTROS"), [](TDtmNmReporte& m) { return m.AbrirOtros(); }},
-    };
-    const auto found = funciones.constFind(MethodName.toUpper());
-    if (found == funciones.constEnd())
-        return false;
-    Result = (*found)(*this);
-    return true;
+    static const QSet<QString> funciones{QStringLiteral("ABRIRCDSRESUMEN"),
+                                         QStringLiteral("OBTENERDEVENLIDE"),
+                                         QStringLiteral("OBTENERDEDUCLIDE"), QStringLiteral("ABRIROTROS")};
+    return funciones.contains(MethodName.toUpper()) && FuncionDeLayout(MethodName, Params, Result);
 }
 
 // ---- Layout script ------------------------------------------------------------------------------------
