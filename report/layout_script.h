@@ -38,10 +38,14 @@ protected:
                 banda->Visible = visible;
         }
     }
+    static void Texto(reporting::TReport& report, const QString& nombre, const QString& texto)
+    {
+        if (reporting::TLayoutObject* objeto = report.FindObject(nombre))
+            objeto->Text = texto;
+    }
     static void Texto(reporting::TReport& report, const char16_t* nombre, const QString& texto)
     {
-        if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-            objeto->Text = texto;
+        Texto(report, QString::fromUtf16(nombre), texto);
     }
 
     // The design's places and heights of the bands' objects, before any rule changes them: each
@@ -62,6 +66,12 @@ protected:
     {
         if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
             objeto->BoundsMm = Diseno(objeto->Name).translated(0, -arriba).adjusted(0, 0, ancho, 0);
+    }
+    // Each of the objects at its design place, moved up by `arriba` millimetres.
+    void Ubicar(reporting::TReport& report, std::initializer_list<const char16_t*> nombres, double arriba)
+    {
+        for (const char16_t* nombre : nombres)
+            Ubicar(report, nombre, arriba);
     }
     // The band at its design height changed by `cambio` millimetres.
     void Altura(reporting::TBand& band, double cambio) { band.HeightMm = FAlturas.value(band.Name) + cambio; }
