@@ -30,29 +30,17 @@ QString Moneda(double valor, int precision = 15)
     return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, precision, 2);
 }
 
-// The prepared pages of a preview split into the employees' documents, each starting at its page 1: the
-// texts of each object name in page order, and the first pixel of each signature picture.
-struct TDocumentoPrevio {
-    std::map<QString, QStringList> Textos;
-    std::vector<QRgb> Firmas;
-};
+using engine_testing::TDocumentoPrevio;
 
+// The employees' documents of a preview, each starting at its page 1.
 std::vector<TDocumentoPrevio> DocumentosPrevios(const reporting::TPreparedReport& preparado)
 {
-    std::vector<TDocumentoPrevio> documentos;
-    for (const reporting::TPreparedPage& pagina : preparado.Pages)
-        for (const reporting::TPageObject& objeto : pagina.Objects) {
-            if (objeto.Name == QStringLiteral("Pagina") && objeto.Text == QStringLiteral("Página: 1"))
-                documentos.emplace_back();
-            if (documentos.empty())
-                continue;
-            if (objeto.Kind == reporting::TPageObjectKind::Picture &&
-                objeto.Name == QStringLiteral("FirmaDigital"))
-                documentos.back().Firmas.push_back(objeto.Picture.pixel(0, 0));
-            else
-                documentos.back().Textos[objeto.Name] << objeto.Text;
-        }
-    return documentos;
+    return engine_testing::PartirDocumentos(
+        preparado,
+        [](const reporting::TPageObject& objeto) {
+            return objeto.Name == QStringLiteral("Pagina") && objeto.Text == QStringLiteral("Página: 1");
+        },
+        QStringLiteral("FirmaDigital"));
 }
 
 // A definitive format-A run of a demo company, as the form starts it, with its own PDF folder.

@@ -8,6 +8,7 @@
 #include "library/UGnLibre.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Field.h"
+#include "platform/reporting/PreparedReport.h"
 #include "platform/reporting/PreviewWindow.h"
 #include "platform/rtl/DateTime.h"
 #include "process/uTzrProcesoLocal.h"
@@ -21,17 +22,54 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QRgb>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace engine_testing {
 
 inline rtl::TDateTime FechaDe(const QDate& fecha)
 {
     return rtl::EncodeDate(fecha.year(), fecha.month(), fecha.day());
+}
+
+// One employee's document of a preview: the texts of each object name in page order, and the first pixel
+// of each signature picture.
+struct TDocumentoPrevio {
+    std::map<QString, QStringList> Textos;
+    std::vector<QRgb> Firmas;
+    // The object's texts joined by '|'; empty for an object the document lacks.
+    QString Texto(const char* nombre) const
+    {
+        const auto found = Textos.find(QString::fromLatin1(nombre));
+        return found == Textos.end() ? QString() : found->second.join(u'|');
+    }
+};
+
+// The prepared pages of a preview split into the employees' documents, each starting at an object for
+// which `abre` holds; the pictures named `firma` are the signatures.
+inline std::vector<TDocumentoPrevio>
+PartirDocumentos(const reporting::TPreparedReport& preparado,
+                 const std::function<bool(const reporting::TPageObject&)>& abre, const QString& firma)
+{
+    std::vector<TDocumentoPrevio> documentos;
+    for (const reporting::TPreparedPage& pagina : preparado.Pages)
+        for (const reporting::TPageObject& objeto : pagina.Objects) {
+            if (abre(objeto))
+                documentos.emplace_back();
+            if (documentos.empty())
+                continue;
+            if (objeto.Kind == reporting::TPageObjectKind::Picture && objeto.Name == firma)
+                documentos.back().Firmas.push_back(objeto.Picture.pixel(0, 0));
+            else
+                documentos.back().Textos[objeto.Name] << objeto.Text;
+        }
+    return documentos;
 }
 
 class RunTest : public EngineTest {
