@@ -221,23 +221,8 @@ TEST_F(FormatoATest, ThePreviewGivesEachEmployeeHisOwnPagesRowsAndSignature)
     motor.PrepararQuerys();
     motor.PrepararEmpresa();
     motor.PrepararDefinitiva();
-    // Each employee signs with a picture of his own colour, loaded as the employee query moves.
+    FirmarConColores();
     SClientDataSet& empleados = Catalogue().QryEmpleado;
-    std::map<QString, QRgb> colores;
-    const auto cargarFirma = empleados.AfterScroll;
-    empleados.AfterScroll = [&](data::TDataSet& dataSet) {
-        if (cargarFirma)
-            cargarFirma(dataSet);
-        const QString codigo = dataSet.FieldByName(QStringLiteral("cod_empl")).AsString();
-        const QString archivo = FCarpeta.filePath(codigo + QStringLiteral(".png"));
-        if (!colores.count(codigo)) {
-            QImage firma(8, 4, QImage::Format_RGB32);
-            firma.fill(QColor::fromHsv(static_cast<int>(colores.size() * 70 % 360), 255, 200));
-            firma.save(archivo);
-            colores[codigo] = firma.pixel(0, 0);
-        }
-        motor.gStFirma = archivo;
-    };
     empleados.First();
     motor.ImprimirFormatoA(1, QString());
 
@@ -261,7 +246,7 @@ TEST_F(FormatoATest, ThePreviewGivesEachEmployeeHisOwnPagesRowsAndSignature)
         for (const QString& neto : netos)
             EXPECT_EQ(neto, QStringLiteral("Neto a Pagar : ") + registro.Finallide.NetoAPag);
         ASSERT_EQ(documento.Firmas.size(), 1u);
-        EXPECT_EQ(documento.Firmas.front(), colores.at(codigo));
+        EXPECT_EQ(documento.Firmas.front(), FColoresFirma.at(codigo));
         empleados.Next();
     }
 }

@@ -84,20 +84,8 @@ TEST_F(FormatoCTest, ThePreviewGivesEachContractItsOwnMonthsLinesBalanceAndSigna
     motor.PrepararEmpresa();
     motor.PrepararDefinitiva();
     TDtmNmReporteProbe::PrepararFormatoB(motor);
-    // Each employee signs with a picture of his own colour, loaded as the employee query moves.
+    FirmarConColores();
     SClientDataSet& empleados = Catalogue().QryEmpleado;
-    std::map<QString, QRgb> colores;
-    empleados.AfterScroll = [&](data::TDataSet& dataSet) {
-        const QString codigo = dataSet.FieldByName(QStringLiteral("cod_empl")).AsString();
-        const QString archivo = FCarpeta.filePath(codigo + QStringLiteral(".png"));
-        if (!colores.count(codigo)) {
-            QImage firma(8, 4, QImage::Format_RGB32);
-            firma.fill(QColor::fromHsv(static_cast<int>(colores.size() * 120 % 360), 255, 200));
-            firma.save(archivo);
-            colores[codigo] = firma.pixel(0, 0);
-        }
-        motor.gStFirma = archivo;
-    };
     empleados.First();
     ASSERT_TRUE(motor.frxReport1.PrepareReport());
     EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
@@ -145,7 +133,7 @@ TEST_F(FormatoCTest, ThePreviewGivesEachContractItsOwnMonthsLinesBalanceAndSigna
         EXPECT_EQ(QStringLiteral("$ ") + documento.Texto("SaldoValor"), motor.ObtenerFinalLide().NetoAPag);
 
         ASSERT_EQ(documento.Firmas.size(), 1u);
-        EXPECT_EQ(documento.Firmas.front(), colores.at(codigo));
+        EXPECT_EQ(documento.Firmas.front(), FColoresFirma.at(codigo));
         EXPECT_TRUE(documento.Texto("FirReciboEtiqueta").isEmpty()) << "a digital signature has no lines";
         empleados.Next();
     }

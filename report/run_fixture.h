@@ -7,6 +7,7 @@
 #include "db/DemoData.h"
 #include "library/UGnLibre.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/reporting/PreparedReport.h"
 #include "platform/reporting/PreviewWindow.h"
@@ -17,6 +18,7 @@
 #include "testing/PdfText.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDate>
 #include <QDir>
 #include <QImage>
@@ -177,6 +179,28 @@ protected:
         return registros;
     }
 
+    // Each employee signs with a picture of his own colour, saved in the test's folder and loaded as the
+    // employee query moves onto him, after the query's own handler; FColoresFirma keeps each picture's
+    // colour by the employee's code.
+    void FirmarConColores()
+    {
+        SClientDataSet& empleados = Catalogue().QryEmpleado;
+        const auto anterior = empleados.AfterScroll;
+        empleados.AfterScroll = [this, anterior](data::TDataSet& dataSet) {
+            if (anterior)
+                anterior(dataSet);
+            const QString codigo = dataSet.FieldByName(QStringLiteral("cod_empl")).AsString();
+            const QString archivo = FCarpeta.filePath(codigo + QStringLiteral(".png"));
+            if (!FColoresFirma.count(codigo)) {
+                QImage firma(8, 4, QImage::Format_RGB32);
+                firma.fill(QColor::fromHsv(static_cast<int>(FColoresFirma.size() * 70 % 360), 255, 200));
+                firma.save(archivo);
+                FColoresFirma[codigo] = firma.pixel(0, 0);
+            }
+            Engine().gStFirma = archivo;
+        };
+    }
+
     QStringList Archivos() const
     {
         return QDir(FCarpeta.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
@@ -195,6 +219,7 @@ protected:
     QTemporaryDir FCarpeta;
     std::unique_ptr<TzrProcesoLocal> FRunner;
     TSalidaPantalla FPantalla;
+    std::map<QString, QRgb> FColoresFirma;
 };
 
 } // namespace engine_testing
