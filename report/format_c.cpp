@@ -9,6 +9,7 @@
 #include "platform/reporting/ReportScript.h"
 #include "platform/rtl/NumberFormat.h"
 #include "report/DNmReporte.h"
+#include "report/layout_script.h"
 
 #include <QHash>
 #include <QSet>
@@ -127,7 +128,7 @@ namespace {
 // datasets opened before its block prints, the income and deduction totals and the balance, the salary
 // and the twelve-month total written out, and the signature block of the contract. It reads the engine
 // through the layout's variables and functions only.
-class TFormatoCScript : public reporting::TReportScript {
+class TFormatoCScript : public TScriptDeLiquidacion {
 public:
     void OnStartReport(reporting::TReport&) override { FIngresos = FDeducciones = 0; }
 
@@ -153,31 +154,15 @@ public:
     void AfterPrint(reporting::TReport& report, reporting::TBand& band) override
     {
         if (band.Name == QStringLiteral("Ingreso"))
-            FIngresos += report.Calc(QStringLiteral("<DEVEN.\"VAL_ACUM\">")).ToDouble();
+            FIngresos += Numero(report, QStringLiteral("<DEVEN.\"VAL_ACUM\">"));
         else if (band.Name == QStringLiteral("Deduccion"))
-            FDeducciones += report.Calc(QStringLiteral("<DEDUC.\"VAL_ACUM\">")).ToDouble();
+            FDeducciones += Numero(report, QStringLiteral("<DEDUC.\"VAL_ACUM\">"));
         else if (band.Name == QStringLiteral("Saldo"))
             FIngresos = FDeducciones = 0;
     }
 
 private:
-    static QString Cadena(reporting::TReport& report, const QString& expresion)
-    {
-        return report.Calc(expresion).ToString();
-    }
     static QString Importe(double valor) { return rtl::FormatFloat(QStringLiteral("#,##0.00"), valor); }
-    static void Texto(reporting::TReport& report, const char16_t* nombre, const QString& texto)
-    {
-        if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-            objeto->Text = texto;
-    }
-    static void Mostrar(reporting::TReport& report, std::initializer_list<const char16_t*> nombres,
-                        bool visible)
-    {
-        for (const char16_t* nombre : nombres)
-            if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-                objeto->Visible = visible;
-    }
 
     // The contract's block opens its datasets before anything of it prints, so that its salary, months
     // and lines are the contract's own.
@@ -198,12 +183,12 @@ private:
 
     static void Acumulados(reporting::TReport& report, reporting::TBand& band)
     {
-        band.Visible = report.Calc(QStringLiteral("<gBoBases>")).ToBoolean();
+        band.Visible = Logico(report, QStringLiteral("<gBoBases>"));
         if (!band.Visible)
             return;
         double total = 0;
         for (int mes = 1; mes <= cMesesResumen; ++mes)
-            total += report.Calc(QStringLiteral("<VALORM%1>").arg(mes)).ToDouble();
+            total += Numero(report, QStringLiteral("<VALORM%1>").arg(mes));
         Texto(report, u"AcuTotalValor", Importe(total));
     }
 
