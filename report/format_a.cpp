@@ -475,10 +475,6 @@ private:
     {
         return Cadena(report, variable) == valor;
     }
-    static QString Moneda(double valor, int precision = 15)
-    {
-        return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, precision, 2);
-    }
 
     void PrepararEmpleado(reporting::TReport& report)
     {

@@ -245,10 +245,6 @@ private:
         const int decimales = Logico(report, QStringLiteral("<gBoMostrarDecBase>")) ? 2 : 0;
         return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, 12, decimales);
     }
-    static QString Moneda(double valor)
-    {
-        return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, 15, 2);
-    }
 
     // The employee's set-up, before anything of the document prints: the lines, sequences and fixed
     // concepts of the contract opened, the tables of the salary type and the run chosen, and the header's

@@ -174,9 +174,7 @@ private:
             report.Calc(abrir);
         const rtl::Variant sueldo = report.Calc(QStringLiteral("<SUE_BASI>"));
         const QString texto = sueldo.ToString();
-        Texto(report, u"IdeSalarioValor",
-              texto.isEmpty() ? QString()
-                              : rtl::FloatToStrF(sueldo.ToDouble(), rtl::TFloatFormat::ffCurrency, 15, 2));
+        Texto(report, u"IdeSalarioValor", texto.isEmpty() ? QString() : Moneda(sueldo.ToDouble()));
         Mostrar(report, {u"IdeMotivoEtiqueta", u"IdeMotivoValor"},
                 Cadena(report, QStringLiteral("<RPT_RETI>")) != QStringLiteral("N"));
     }

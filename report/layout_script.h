@@ -7,6 +7,7 @@
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/Report.h"
 #include "platform/reporting/ReportScript.h"
+#include "platform/rtl/NumberFormat.h"
 
 #include <QHash>
 #include <QRectF>
@@ -26,6 +27,11 @@ protected:
     static bool Logico(reporting::TReport& report, const QString& expresion)
     {
         return report.Calc(expresion).ToBoolean();
+    }
+    // An amount in currency with its cents.
+    static QString Moneda(double valor, int precision = 15)
+    {
+        return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, precision, 2);
     }
     // Objects or, for a name no object has, bands.
     static void Mostrar(reporting::TReport& report, std::initializer_list<const char16_t*> nombres,
