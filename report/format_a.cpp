@@ -13,8 +13,10 @@
 #include "platform/rtl/Text.h"
 #include "report/DNmReporte.h"
 #include "report/company_countries.h"
+#include "report/layout_script.h"
 
 #include <QHash>
+#include <QRectF>
 #include <QSet>
 #include <cmath>
 #include <functional>
@@ -398,7 +400,7 @@ namespace {
 // show for the run's switches and the country, their wording, the page counter of each employee's
 // document and the totals of the net line. It reads the engine through the layout's variables and
 // functions only.
-class TFormatoAScript : public reporting::TReportScript {
+class TFormatoAScript : public TScriptDeLiquidacion {
 public:
     void OnStartReport(reporting::TReport& report) override
     {
@@ -408,17 +410,7 @@ public:
         FContratoDocumento.clear();
         FEmpleadoBanda = -1;
         FPagina = 0;
-        // The design's places and heights, before any rule changes them: each employee's rules start
-        // from them.
-        FDiseno.clear();
-        FAlturas.clear();
-        for (const QString& nombre : {QStringLiteral("Encabezado"), QStringLiteral("BloqueDetallado"),
-                                      QStringLiteral("BloqueResumen"), QStringLiteral("Cesantias")})
-            if (reporting::TBand* banda = report.FindBand(nombre)) {
-                FAlturas.insert(nombre, banda->HeightMm);
-                for (const reporting::TLayoutObject& objeto : banda->Objects)
-                    FDiseno.insert(objeto.Name, objeto.BoundsMm);
-            }
+        RecordarDiseno(report, {u"Encabezado", u"BloqueDetallado", u"BloqueResumen", u"Cesantias"});
     }
 
     void BeforePrint(reporting::TReport& report, reporting::TBand& band) override
@@ -470,14 +462,6 @@ public:
     }
 
 private:
-    static double Numero(reporting::TReport& report, const QString& expresion)
-    {
-        return report.Calc(expresion).ToDouble();
-    }
-    static QString Cadena(reporting::TReport& report, const QString& expresion)
-    {
-        return report.Calc(expresion).ToString();
-    }
     // The base of the current deduction row; the lines of some runs carry none.
     static double BaseDeduccion(reporting::TReport& report)
     {
@@ -491,37 +475,6 @@ private:
     {
         return Cadena(report, variable) == valor;
     }
-    static QString Moneda(double valor, int precision = 15)
-    {
-        return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, precision, 2);
-    }
-    static void Mostrar(reporting::TReport& report, std::initializer_list<const char16_t*> nombres,
-                        bool visible)
-    {
-        for (const char16_t* nombre : nombres) {
-            if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-                objeto->Visible = visible;
-            else if (reporting::TBand* banda = report.FindBand(QString::fromUtf16(nombre)))
-                banda->Visible = visible;
-        }
-    }
-    static void Texto(reporting::TReport& report, const QString& nombre, const QString& texto)
-    {
-        if (reporting::TLayoutObject* objeto = report.FindObject(nombre))
-            objeto->Text = texto;
-    }
-    static void Texto(reporting::TReport& report, const char16_t* nombre, const QString& texto)
-    {
-        Texto(report, QString::fromUtf16(nombre), texto);
-    }
-    // The objects back at their design place, moved up by `arriba` millimetres.
-    void Ubicar(reporting::TReport& report, std::initializer_list<const char16_t*> nombres, double arriba)
-    {
-        for (const char16_t* nombre : nombres)
-            if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-                objeto->BoundsMm = FDiseno.value(objeto->Name).translated(0, -arriba);
-    }
-    void Altura(reporting::TBand& band, double cambio) { band.HeightMm = FAlturas.value(band.Name) + cambio; }
 
     void PrepararEmpleado(reporting::TReport& report)
     {
@@ -545,7 +498,7 @@ private:
         if (!cesantias)
             Mostrar(report, {u"Cesantias", u"CesantiasResumen"}, false);
         Mostrar(report, {u"AnexoTitulo", u"Anexo", u"AnexoTotal"}, ecuador);
-        Mostrar(report, {u"AnexoWord"}, report.Calc(QStringLiteral("<gBoAnexo>")).ToBoolean());
+        Mostrar(report, {u"AnexoWord"}, Logico(report, QStringLiteral("<gBoAnexo>")));
         const bool fijos = Numero(report, QStringLiteral("<MOS_CNFJ>")) == 1;
         Mostrar(report, {u"SueldosTitulo", u"Sueldos", u"SueldosTotal"}, fijos);
 
@@ -576,8 +529,8 @@ private:
         Mostrar(report, {u"EncIdentificacion", u"EncNombres"}, identificacion);
         // Without the identification lines the rest of the header moves up into their place.
         const double lineas = identificacion ? 0
-                                             : FDiseno.value(QStringLiteral("EncNombres")).bottom() -
-                                                   FDiseno.value(QStringLiteral("EncIdentificacion")).top();
+                                             : Diseno(QStringLiteral("EncNombres")).bottom() -
+                                                   Diseno(QStringLiteral("EncIdentificacion")).top();
         Ubicar(report, {u"EncNeto", u"EncRevision"}, lineas);
         Altura(band, -lineas);
 
@@ -585,14 +538,14 @@ private:
         Mostrar(report, {u"EncNeto"}, neto);
         Texto(report, u"EncNeto",
               neto ? QStringLiteral("Neto a Pagar : ") + Moneda(FTotalNeto, 12) : QString());
-        Mostrar(report, {u"EncRevision"}, report.Calc(QStringLiteral("<gBoRevision>")).ToBoolean());
+        Mostrar(report, {u"EncRevision"}, Logico(report, QStringLiteral("<gBoRevision>")));
     }
 
     void BloqueDetallado(reporting::TReport& report, reporting::TBand& band)
     {
         const bool cesion = Es(report, QStringLiteral("<RPT_CESI>"), QStringLiteral("S"));
         const bool adicionales = Numero(report, QStringLiteral("<MOS_ADIC>")) != 0;
-        const bool area = report.Calc(QStringLiteral("<gBoAreaRiesgo>")).ToBoolean();
+        const bool area = Logico(report, QStringLiteral("<gBoAreaRiesgo>"));
         const bool observacion = !rtl::Trim(Cadena(report, QStringLiteral("<OBSER.\"OBS_ERV2\">"))).isEmpty();
         const bool motivo = !cesion && !Es(report, QStringLiteral("<RPT_RETI>"), QStringLiteral("N"));
         if (cesion)
@@ -615,13 +568,13 @@ private:
         Mostrar(report, {u"DetCentro"}, cesion || (observacion && adicionales));
         Mostrar(report, {u"DetAreaEtiqueta", u"DetAreaValor"}, area);
         Mostrar(report, {u"DetConsecutivoEtiqueta", u"DetConsecutivoValor"},
-                report.Calc(QStringLiteral("<gBoMostrarConse>")).ToBoolean());
+                Logico(report, QStringLiteral("<gBoMostrarConse>")));
         Altura(band, adicionales || area ? Linea : 0);
     }
 
     void BloqueResumen(reporting::TReport& report, reporting::TBand& band)
     {
-        const bool area = report.Calc(QStringLiteral("<gBoAreaRiesgo>")).ToBoolean();
+        const bool area = Logico(report, QStringLiteral("<gBoAreaRiesgo>"));
         const bool centro = Es(report, QStringLiteral("<RPT_CCOS>"), QStringLiteral("S"));
         Texto(report, u"ResOrganizacionEtiqueta",
               centro ? QStringLiteral("Ctro.Costos:") : QStringLiteral("Dependencia:"));
@@ -658,8 +611,8 @@ private:
         Ubicar(report, fondoLineas, sinTotales);
         // The fund lines are the block's last ones: without them the block ends above.
         const double sinFondo = fondo ? 0
-                                      : FDiseno.value(QStringLiteral("CesFechaResolValor")).bottom() -
-                                            FDiseno.value(QStringLiteral("CesFondoEtiqueta")).top();
+                                      : Diseno(QStringLiteral("CesFechaResolValor")).bottom() -
+                                            Diseno(QStringLiteral("CesFondoEtiqueta")).top();
         Altura(band, -sinTotales - sinFondo);
 
         // Bolivia's indemnity for time of service takes the severance's place and has no interest.
@@ -688,7 +641,7 @@ private:
         if (bolivia)
             Mostrar(report, {u"IntAPagarEtiqueta", u"IntAPagarValor", u"IntSaldoEtiqueta", u"IntSaldoValor"},
                     false);
-        const QRectF columna = FDiseno.value(QStringLiteral("CesColumnaTitulo"));
+        const QRectF columna = Diseno(QStringLiteral("CesColumnaTitulo"));
         if (reporting::TLayoutObject* titulo = report.FindObject(QStringLiteral("CesColumnaTitulo")))
             titulo->BoundsMm.setWidth(bolivia ? 2 * columna.width() : columna.width());
     }
@@ -790,8 +743,6 @@ private:
     QString FContratoDocumento;
     double FEmpleadoBanda = -1;
     int FPagina = 0;
-    QHash<QString, QRectF> FDiseno;
-    QHash<QString, double> FAlturas;
 };
 
 const reporting::TReportScriptRegistration ScriptFormatoA(QStringLiteral("frxReport"),

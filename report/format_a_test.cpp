@@ -30,29 +30,17 @@ QString Moneda(double valor, int precision = 15)
     return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, precision, 2);
 }
 
-// The prepared pages of a preview split into the employees' documents, each starting at its page 1: the
-// texts of each object name in page order, and the first pixel of each signature picture.
-struct TDocumentoPrevio {
-    std::map<QString, QStringList> Textos;
-    std::vector<QRgb> Firmas;
-};
+using engine_testing::TDocumentoPrevio;
 
+// The employees' documents of a preview, each starting at its page 1.
 std::vector<TDocumentoPrevio> DocumentosPrevios(const reporting::TPreparedReport& preparado)
 {
-    std::vector<TDocumentoPrevio> documentos;
-    for (const reporting::TPreparedPage& pagina : preparado.Pages)
-        for (const reporting::TPageObject& objeto : pagina.Objects) {
-            if (objeto.Name == QStringLiteral("Pagina") && objeto.Text == QStringLiteral("Página: 1"))
-                documentos.emplace_back();
-            if (documentos.empty())
-                continue;
-            if (objeto.Kind == reporting::TPageObjectKind::Picture &&
-                objeto.Name == QStringLiteral("FirmaDigital"))
-                documentos.back().Firmas.push_back(objeto.Picture.pixel(0, 0));
-            else
-                documentos.back().Textos[objeto.Name] << objeto.Text;
-        }
-    return documentos;
+    return engine_testing::PartirDocumentos(
+        preparado,
+        [](const reporting::TPageObject& objeto) {
+            return objeto.Name == QStringLiteral("Pagina") && objeto.Text == QStringLiteral("Página: 1");
+        },
+        QStringLiteral("FirmaDigital"));
 }
 
 // A definitive format-A run of a demo company, as the form starts it, with its own PDF folder.
@@ -233,23 +221,8 @@ TEST_F(FormatoATest, ThePreviewGivesEachEmployeeHisOwnPagesRowsAndSignature)
     motor.PrepararQuerys();
     motor.PrepararEmpresa();
     motor.PrepararDefinitiva();
-    // Each employee signs with a picture of his own colour, loaded as the employee query moves.
+    FirmarConColores();
     SClientDataSet& empleados = Catalogue().QryEmpleado;
-    std::map<QString, QRgb> colores;
-    const auto cargarFirma = empleados.AfterScroll;
-    empleados.AfterScroll = [&](data::TDataSet& dataSet) {
-        if (cargarFirma)
-            cargarFirma(dataSet);
-        const QString codigo = dataSet.FieldByName(QStringLiteral("cod_empl")).AsString();
-        const QString archivo = FCarpeta.filePath(codigo + QStringLiteral(".png"));
-        if (!colores.count(codigo)) {
-            QImage firma(8, 4, QImage::Format_RGB32);
-            firma.fill(QColor::fromHsv(static_cast<int>(colores.size() * 70 % 360), 255, 200));
-            firma.save(archivo);
-            colores[codigo] = firma.pixel(0, 0);
-        }
-        motor.gStFirma = archivo;
-    };
     empleados.First();
     motor.ImprimirFormatoA(1, QString());
 
@@ -273,7 +246,7 @@ TEST_F(FormatoATest, ThePreviewGivesEachEmployeeHisOwnPagesRowsAndSignature)
         for (const QString& neto : netos)
             EXPECT_EQ(neto, QStringLiteral("Neto a Pagar : ") + registro.Finallide.NetoAPag);
         ASSERT_EQ(documento.Firmas.size(), 1u);
-        EXPECT_EQ(documento.Firmas.front(), colores.at(codigo));
+        EXPECT_EQ(documento.Firmas.front(), FColoresFirma.at(codigo));
         empleados.Next();
     }
 }

@@ -245,10 +245,6 @@ private:
         const int decimales = Logico(report, QStringLiteral("<gBoMostrarDecBase>")) ? 2 : 0;
         return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, 12, decimales);
     }
-    static QString Moneda(double valor)
-    {
-        return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, 15, 2);
-    }
 
     // The employee's set-up, before anything of the document prints: the lines, sequences and fixed
     // concepts of the contract opened, the tables of the salary type and the run chosen, and the header's
@@ -335,26 +331,24 @@ private:
         FCesantias += signo * cesantias;
         FVacaciones += signo * vacaciones;
         FIndemnizacion += signo * indemnizacion;
-        if (ordinaria) {
-            Texto(report, u"BasOCesantias", Base(report, cesantias));
-            Texto(report, u"BasOVacaciones", Base(report, vacaciones));
-            Texto(report, u"BasOIndemnizacion", Base(report, indemnizacion));
-        } else {
-            Texto(report, u"BasIVacaciones", Base(report, vacaciones));
-            Texto(report, u"BasIIndemnizacion", Base(report, indemnizacion));
-        }
+        EscribirBases(report, ordinaria, QString(), cesantias, vacaciones, indemnizacion);
     }
 
     void TotalBases(reporting::TReport& report, bool ordinaria)
     {
-        if (ordinaria) {
-            Texto(report, u"BasOTotalCesantias", Base(report, FCesantias));
-            Texto(report, u"BasOTotalVacaciones", Base(report, FVacaciones));
-            Texto(report, u"BasOTotalIndemnizacion", Base(report, FIndemnizacion));
-        } else {
-            Texto(report, u"BasITotalVacaciones", Base(report, FVacaciones));
-            Texto(report, u"BasITotalIndemnizacion", Base(report, FIndemnizacion));
-        }
+        EscribirBases(report, ordinaria, QStringLiteral("Total"), FCesantias, FVacaciones, FIndemnizacion);
+    }
+
+    // The values into a row of the ordinary table or of the integral one, which has no severance column:
+    // `fila` is what the row's object names carry after the table's prefix ("Total" for the sums).
+    static void EscribirBases(reporting::TReport& report, bool ordinaria, const QString& fila,
+                              double cesantias, double vacaciones, double indemnizacion)
+    {
+        const QString objeto = (ordinaria ? QStringLiteral("BasO") : QStringLiteral("BasI")) + fila;
+        if (ordinaria)
+            Texto(report, objeto + QStringLiteral("Cesantias"), Base(report, cesantias));
+        Texto(report, objeto + QStringLiteral("Vacaciones"), Base(report, vacaciones));
+        Texto(report, objeto + QStringLiteral("Indemnizacion"), Base(report, indemnizacion));
     }
 
     void BasePrima(reporting::TReport& report)

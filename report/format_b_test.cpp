@@ -397,19 +397,15 @@ TEST_F(FormatoBTest, EachContractsDocumentShowsItsOwnSettlement)
     EXPECT_EQ(otrasClases, 1);
 }
 
-// The prepared pages of a preview split into the documents, each starting at its page 1: the texts of
-// each object name in page order.
-std::vector<std::map<QString, QStringList>> DocumentosPrevios(const reporting::TPreparedReport& preparado)
+// The documents of a preview, each starting at its page 1.
+std::vector<engine_testing::TDocumentoPrevio> DocumentosPrevios(const reporting::TPreparedReport& preparado)
 {
-    std::vector<std::map<QString, QStringList>> documentos;
-    for (const reporting::TPreparedPage& pagina : preparado.Pages)
-        for (const reporting::TPageObject& objeto : pagina.Objects) {
-            if (objeto.Name == QStringLiteral("Pagina") && objeto.Text == QStringLiteral("Página : 1"))
-                documentos.emplace_back();
-            if (!documentos.empty())
-                documentos.back()[objeto.Name] << objeto.Text;
-        }
-    return documentos;
+    return engine_testing::PartirDocumentos(
+        preparado,
+        [](const reporting::TPageObject& objeto) {
+            return objeto.Name == QStringLiteral("Pagina") && objeto.Text == QStringLiteral("Página : 1");
+        },
+        QStringLiteral("FirmaTrabajador"));
 }
 
 // The two contracts due of one person make two documents in one preview, each with its own header, net,
@@ -442,12 +438,13 @@ TEST_F(FormatoBTest, ThePreviewOfAPersonsTwoContractsGivesEachItsOwnDocument)
         SCOPED_TRACE(clave.toStdString());
         ASSERT_EQ(registros.count(clave), 1u);
         const TContrato& contrato = contratos.at(clave);
-        EXPECT_EQ(documento.at(QStringLiteral("EmpIdentificacionValor")),
+        EXPECT_EQ(documento.Textos.at(QStringLiteral("EmpIdentificacionValor")),
                   QStringList{contrato.Identificacion});
-        EXPECT_EQ(documento.at(QStringLiteral("ReciboIdentificacion")), QStringList{contrato.Identificacion});
-        EXPECT_EQ(documento.at(QStringLiteral("NetoValor")),
+        EXPECT_EQ(documento.Textos.at(QStringLiteral("ReciboIdentificacion")),
+                  QStringList{contrato.Identificacion});
+        EXPECT_EQ(documento.Textos.at(QStringLiteral("NetoValor")),
                   QStringList{registros.at(clave).Finallide.NetoAPag});
-        EXPECT_EQ(documento.at(QStringLiteral("NetoLetras")),
+        EXPECT_EQ(documento.Textos.at(QStringLiteral("NetoLetras")),
                   QStringList{QStringLiteral("Son :   ") + Letras(Cooperativa, contrato.Neto())});
         netos << registros.at(clave).Finallide.NetoAPag;
         empleados.Next();
@@ -536,8 +533,8 @@ TEST_F(FormatoBTest, AContractWithoutARecordPrintsItsRecordsValuesEmpty)
         for (const char* nombre :
              {"EmpDiasLaboradosValor", "EmpDiasNoLaboradosValor", "EmpDiasTotalValor", "ConstanciaTexto",
               "BasODiasCesantias", "BasODiasVacaciones", "BasODiasIndemnizacion", "LugarAfc"}) {
-            const auto objeto = documento.find(QLatin1String(nombre));
-            ASSERT_NE(objeto, documento.end()) << nombre;
+            const auto objeto = documento.Textos.find(QLatin1String(nombre));
+            ASSERT_NE(objeto, documento.Textos.end()) << nombre;
             for (const QString& texto : objeto->second)
                 EXPECT_EQ(QString(texto).remove(QRegularExpression(QStringLiteral("<[^>]*>"))).trimmed(),
                           QString())
@@ -568,7 +565,7 @@ TEST_F(FormatoBTest, ADeductionIsShownFromTheHiringDateAtTheEarliest)
         ASSERT_TRUE(motor.frxReport2.PrepareReport());
         const auto documentos = DocumentosPrevios(motor.frxReport2.PreparedPages());
         ASSERT_FALSE(documentos.empty());
-        const QStringList desde = documentos.front().at(QStringLiteral("Ded1Desde"));
+        const QStringList desde = documentos.front().Textos.at(QStringLiteral("Ded1Desde"));
         ASSERT_FALSE(desde.isEmpty());
         EXPECT_EQ(desde.first(),
                   rtl::FormatDateTime(QStringLiteral("dd-mm-yyyy"), std::max(inicio, ingreso)));

@@ -9,8 +9,10 @@
 #include "platform/reporting/ReportScript.h"
 #include "platform/rtl/NumberFormat.h"
 #include "report/DNmReporte.h"
+#include "report/layout_script.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -42,14 +44,6 @@ bool TDtmNmReporte::frxReport1GetValue(const QString& VarName, rtl::Variant& Val
 {
     using TRespuesta = std::function<std::optional<rtl::Variant>(TDtmNmReporte&)>;
     static const QHash<QString, TRespuesta> respuestas{
-        {QStringLiteral("gStCodEmpl"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerIdentificacion(true)); }},
-        {QStringLiteral("gStNombCargo"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerNombreCargo()); }},
-        {QStringLiteral("gStNombMdeja"),
-         [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerMotivoRetiro()); }},
-        {QStringLiteral("DtfFecInic"),
-         [](TDtmNmReporte& m) { return rtl::Variant::FromDate(m.ObtenerFechaInicial()); }},
         {QStringLiteral("SUE_BASI"),
          [](TDtmNmReporte& m) -> std::optional<rtl::Variant> {
              // The basic salary is the first fixed concept of indicator 0 of the salary record.
@@ -85,13 +79,16 @@ bool TDtmNmReporte::frxReport1GetValue(const QString& VarName, rtl::Variant& Val
              return rtl::Variant(promedio > 0 ? promedio / m.gInSalxDia : 0.0);
          }},
         {QStringLiteral("gBoBases"), [](TDtmNmReporte& m) { return rtl::Variant(m.gBobases); }},
-        {QStringLiteral("RPT_RETI"),
-         [](TDtmNmReporte& m) {
-             return rtl::Variant(m.gBoMotivoRetiro ? QStringLiteral("S") : QStringLiteral("N"));
-         }},
         {QStringLiteral("FIR_DIGI"), [](TDtmNmReporte& m) { return rtl::Variant(m.gStFirma); }},
         {QStringLiteral("gSmPaisEmpr"), [](TDtmNmReporte& m) { return rtl::Variant(m.gSmPaisEmpr); }},
     };
+    // The employee's identification, position, reason for leaving and start date, and the switch of the
+    // reason, are answered as formats A and B answer them.
+    static const QSet<QString> comunes{QStringLiteral("gStCodEmpl"), QStringLiteral("gStNombCargo"),
+                                       QStringLiteral("gStNombMdeja"), QStringLiteral("DtfFecInic"),
+                                       QStringLiteral("RPT_RETI")};
+    if (comunes.contains(VarName))
+        return ValorComunDefinitiva(VarName, Value);
     const auto found = respuestas.constFind(VarName);
     if (found != respuestas.constEnd()) {
         const std::optional<rtl::Variant> respuesta = (*found)(*this);
@@ -114,21 +111,13 @@ bool TDtmNmReporte::frxReport1GetValue(const QString& VarName, rtl::Variant& Val
     return false;
 }
 
-bool TDtmNmReporte::frxReport1UserFunction(const QString& MethodName, const std::vector<rtl::Variant>&,
+bool TDtmNmReporte::frxReport1UserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
                                            rtl::Variant& Result)
 {
-    using TFuncion = std::function<bool(TDtmNmReporte&)>;
-    static const QHash<QString, TFuncion> funciones{
-        {QStringLiteral("ABRIRCDSRESUMEN"), [](TDtmNmReporte& m) { return m.AbrirCdsResumen(); }},
-        {QStringLiteral("OBTENERDEVENLIDE"), [](TDtmNmReporte& m) { return m.AbrirDevengos(); }},
-        {QStringLiteral("OBTENERDEDUCLIDE"), [](TDtmNmReporte& m) { return m.AbrirDeducciones(); }},
-        {QStringLiteral("ABRIROTROS"), [](TDtmNmReporte& m) { return m.AbrirOtros(); }},
-    };
-    const auto found = funciones.constFind(MethodName.toUpper());
-    if (found == funciones.constEnd())
-        return false;
-    Result = (*found)(*this);
-    return true;
+    static const QSet<QString> funciones{QStringLiteral("ABRIRCDSRESUMEN"),
+                                         QStringLiteral("OBTENERDEVENLIDE"),
+                                         QStringLiteral("OBTENERDEDUCLIDE"), QStringLiteral("ABRIROTROS")};
+    return funciones.contains(MethodName.toUpper()) && FuncionDeLayout(MethodName, Params, Result);
 }
 
 // ---- Layout script ------------------------------------------------------------------------------------
@@ -139,7 +128,7 @@ namespace {
 // datasets opened before its block prints, the income and deduction totals and the balance, the salary
 // and the twelve-month total written out, and the signature block of the contract. It reads the engine
 // through the layout's variables and functions only.
-class TFormatoCScript : public reporting::TReportScript {
+class TFormatoCScript : public TScriptDeLiquidacion {
 public:
     void OnStartReport(reporting::TReport&) override { FIngresos = FDeducciones = 0; }
 
@@ -165,31 +154,15 @@ public:
     void AfterPrint(reporting::TReport& report, reporting::TBand& band) override
     {
         if (band.Name == QStringLiteral("Ingreso"))
-            FIngresos += report.Calc(QStringLiteral("<DEVEN.\"VAL_ACUM\">")).ToDouble();
+            FIngresos += Numero(report, QStringLiteral("<DEVEN.\"VAL_ACUM\">"));
         else if (band.Name == QStringLiteral("Deduccion"))
-            FDeducciones += report.Calc(QStringLiteral("<DEDUC.\"VAL_ACUM\">")).ToDouble();
+            FDeducciones += Numero(report, QStringLiteral("<DEDUC.\"VAL_ACUM\">"));
         else if (band.Name == QStringLiteral("Saldo"))
             FIngresos = FDeducciones = 0;
     }
 
 private:
-    static QString Cadena(reporting::TReport& report, const QString& expresion)
-    {
-        return report.Calc(expresion).ToString();
-    }
     static QString Importe(double valor) { return rtl::FormatFloat(QStringLiteral("#,##0.00"), valor); }
-    static void Texto(reporting::TReport& report, const char16_t* nombre, const QString& texto)
-    {
-        if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-            objeto->Text = texto;
-    }
-    static void Mostrar(reporting::TReport& report, std::initializer_list<const char16_t*> nombres,
-                        bool visible)
-    {
-        for (const char16_t* nombre : nombres)
-            if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-                objeto->Visible = visible;
-    }
 
     // The contract's block opens its datasets before anything of it prints, so that its salary, months
     // and lines are the contract's own.
@@ -201,21 +174,19 @@ private:
             report.Calc(abrir);
         const rtl::Variant sueldo = report.Calc(QStringLiteral("<SUE_BASI>"));
         const QString texto = sueldo.ToString();
-        Texto(report, u"IdeSalarioValor",
-              texto.isEmpty() ? QString()
-                              : rtl::FloatToStrF(sueldo.ToDouble(), rtl::TFloatFormat::ffCurrency, 15, 2));
+        Texto(report, u"IdeSalarioValor", texto.isEmpty() ? QString() : Moneda(sueldo.ToDouble()));
         Mostrar(report, {u"IdeMotivoEtiqueta", u"IdeMotivoValor"},
                 Cadena(report, QStringLiteral("<RPT_RETI>")) != QStringLiteral("N"));
     }
 
     static void Acumulados(reporting::TReport& report, reporting::TBand& band)
     {
-        band.Visible = report.Calc(QStringLiteral("<gBoBases>")).ToBoolean();
+        band.Visible = Logico(report, QStringLiteral("<gBoBases>"));
         if (!band.Visible)
             return;
         double total = 0;
         for (int mes = 1; mes <= cMesesResumen; ++mes)
-            total += report.Calc(QStringLiteral("<VALORM%1>").arg(mes)).ToDouble();
+            total += Numero(report, QStringLiteral("<VALORM%1>").arg(mes));
         Texto(report, u"AcuTotalValor", Importe(total));
     }
 

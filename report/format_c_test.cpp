@@ -30,34 +30,15 @@ double Numero(const QString& importe)
     return QString(importe).remove(u',').toDouble();
 }
 
-// The prepared pages of a preview split into the contracts' documents, each starting at its identity
-// block: the texts of each object name, and the first pixel of each signature picture.
-struct TDocumento {
-    std::map<QString, QStringList> Textos;
-    std::vector<QRgb> Firmas;
-    QString Texto(const char* nombre) const
-    {
-        const auto found = Textos.find(QString::fromLatin1(nombre));
-        return found == Textos.end() ? QString() : found->second.join(u'|');
-    }
-};
+using engine_testing::TDocumentoPrevio;
 
-std::vector<TDocumento> Documentos(const reporting::TPreparedReport& preparado)
+// The contracts' documents of a preview, each starting at its identity block.
+std::vector<TDocumentoPrevio> Documentos(const reporting::TPreparedReport& preparado)
 {
-    std::vector<TDocumento> documentos;
-    for (const reporting::TPreparedPage& pagina : preparado.Pages)
-        for (const reporting::TPageObject& objeto : pagina.Objects) {
-            if (objeto.Name == QStringLiteral("IdeCodigoValor"))
-                documentos.emplace_back();
-            if (documentos.empty())
-                continue;
-            if (objeto.Kind == reporting::TPageObjectKind::Picture &&
-                objeto.Name == QStringLiteral("FirmaImagen"))
-                documentos.back().Firmas.push_back(objeto.Picture.pixel(0, 0));
-            else
-                documentos.back().Textos[objeto.Name] << objeto.Text;
-        }
-    return documentos;
+    return engine_testing::PartirDocumentos(
+        preparado,
+        [](const reporting::TPageObject& objeto) { return objeto.Name == QStringLiteral("IdeCodigoValor"); },
+        QStringLiteral("FirmaImagen"));
 }
 
 // A definitive format-C run of the demo company of country 12, as the form starts it, counting the
@@ -103,30 +84,18 @@ TEST_F(FormatoCTest, ThePreviewGivesEachContractItsOwnMonthsLinesBalanceAndSigna
     motor.PrepararEmpresa();
     motor.PrepararDefinitiva();
     TDtmNmReporteProbe::PrepararFormatoB(motor);
-    // Each employee signs with a picture of his own colour, loaded as the employee query moves.
+    FirmarConColores();
     SClientDataSet& empleados = Catalogue().QryEmpleado;
-    std::map<QString, QRgb> colores;
-    empleados.AfterScroll = [&](data::TDataSet& dataSet) {
-        const QString codigo = dataSet.FieldByName(QStringLiteral("cod_empl")).AsString();
-        const QString archivo = FCarpeta.filePath(codigo + QStringLiteral(".png"));
-        if (!colores.count(codigo)) {
-            QImage firma(8, 4, QImage::Format_RGB32);
-            firma.fill(QColor::fromHsv(static_cast<int>(colores.size() * 120 % 360), 255, 200));
-            firma.save(archivo);
-            colores[codigo] = firma.pixel(0, 0);
-        }
-        motor.gStFirma = archivo;
-    };
     empleados.First();
     ASSERT_TRUE(motor.frxReport1.PrepareReport());
     EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
 
-    const std::vector<TDocumento> documentos = Documentos(motor.frxReport1.PreparedPages());
+    const std::vector<TDocumentoPrevio> documentos = Documentos(motor.frxReport1.PreparedPages());
     ASSERT_EQ(documentos.size(), static_cast<std::size_t>(empleados.RecordCount()));
     ASSERT_GE(documentos.size(), 2u);
     std::map<QString, QStringList> meses;
     empleados.First();
-    for (const TDocumento& documento : documentos) {
+    for (const TDocumentoPrevio& documento : documentos) {
         const QString codigo = empleados.FieldByName(QStringLiteral("cod_empl")).AsString();
         const QString contrato = empleados.FieldByName(QStringLiteral("nro_cont")).AsString();
         SCOPED_TRACE(contrato.toStdString());
@@ -164,7 +133,7 @@ TEST_F(FormatoCTest, ThePreviewGivesEachContractItsOwnMonthsLinesBalanceAndSigna
         EXPECT_EQ(QStringLiteral("$ ") + documento.Texto("SaldoValor"), motor.ObtenerFinalLide().NetoAPag);
 
         ASSERT_EQ(documento.Firmas.size(), 1u);
-        EXPECT_EQ(documento.Firmas.front(), colores.at(codigo));
+        EXPECT_EQ(documento.Firmas.front(), FColoresFirma.at(codigo));
         EXPECT_TRUE(documento.Texto("FirReciboEtiqueta").isEmpty()) << "a digital signature has no lines";
         empleados.Next();
     }
@@ -294,11 +263,11 @@ TEST_F(FormatoCTest, EachContractOfOneEmployeeIsADocumentOfItsOwn)
     SClientDataSet& empleados = Catalogue().QryEmpleado;
     empleados.First();
     ASSERT_TRUE(motor.frxReport1.PrepareReport());
-    const std::vector<TDocumento> documentos = Documentos(motor.frxReport1.PreparedPages());
+    const std::vector<TDocumentoPrevio> documentos = Documentos(motor.frxReport1.PreparedPages());
     ASSERT_EQ(documentos.size(), static_cast<std::size_t>(empleados.RecordCount()));
     std::map<QString, int> contratos;
     empleados.First();
-    for (const TDocumento& documento : documentos) {
+    for (const TDocumentoPrevio& documento : documentos) {
         const QString codigo = empleados.FieldByName(QStringLiteral("cod_empl")).AsString();
         SCOPED_TRACE(codigo.toStdString());
         ++contratos[codigo];

@@ -1,6 +1,6 @@
 // The answers that the definitive settlement layouts of formats A and B give alike: the run's switches,
 // the salary label and the employee's lookups, the current employee's record, and their script
-// functions.
+// functions. Format C takes some of the employee's lookups and of the functions from here too.
 
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/data/DataSet.h"
@@ -95,6 +95,8 @@ bool TDtmNmReporte::FuncionDeLayout(const QString& MethodName, const std::vector
          [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirOtros()); }},
         {QStringLiteral("CALCULATEDEVEN2"),
          [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.CalculateDeven2()); }},
+        {QStringLiteral("ABRIRCDSRESUMEN"),
+         [](TDtmNmReporte& m, const auto&) { return rtl::Variant(m.AbrirCdsResumen()); }},
     };
     const auto found = funciones.constFind(MethodName.toUpper());
     if (found == funciones.constEnd())

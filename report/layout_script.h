@@ -7,6 +7,7 @@
 #include "platform/reporting/Layout.h"
 #include "platform/reporting/Report.h"
 #include "platform/reporting/ReportScript.h"
+#include "platform/rtl/NumberFormat.h"
 
 #include <QHash>
 #include <QRectF>
@@ -27,6 +28,11 @@ protected:
     {
         return report.Calc(expresion).ToBoolean();
     }
+    // An amount in currency with its cents.
+    static QString Moneda(double valor, int precision = 15)
+    {
+        return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, precision, 2);
+    }
     // Objects or, for a name no object has, bands.
     static void Mostrar(reporting::TReport& report, std::initializer_list<const char16_t*> nombres,
                         bool visible)
@@ -38,10 +44,14 @@ protected:
                 banda->Visible = visible;
         }
     }
+    static void Texto(reporting::TReport& report, const QString& nombre, const QString& texto)
+    {
+        if (reporting::TLayoutObject* objeto = report.FindObject(nombre))
+            objeto->Text = texto;
+    }
     static void Texto(reporting::TReport& report, const char16_t* nombre, const QString& texto)
     {
-        if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-            objeto->Text = texto;
+        Texto(report, QString::fromUtf16(nombre), texto);
     }
 
     // The design's places and heights of the bands' objects, before any rule changes them: each
@@ -62,6 +72,12 @@ protected:
     {
         if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
             objeto->BoundsMm = Diseno(objeto->Name).translated(0, -arriba).adjusted(0, 0, ancho, 0);
+    }
+    // Each of the objects at its design place, moved up by `arriba` millimetres.
+    void Ubicar(reporting::TReport& report, std::initializer_list<const char16_t*> nombres, double arriba)
+    {
+        for (const char16_t* nombre : nombres)
+            Ubicar(report, nombre, arriba);
     }
     // The band at its design height changed by `cambio` millimetres.
     void Altura(reporting::TBand& band, double cambio) { band.HeightMm = FAlturas.value(band.Name) + cambio; }

@@ -7,7 +7,9 @@
 #include "db/DemoData.h"
 #include "library/UGnLibre.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/reporting/PreparedReport.h"
 #include "platform/reporting/PreviewWindow.h"
 #include "platform/rtl/DateTime.h"
 #include "process/uTzrProcesoLocal.h"
@@ -16,22 +18,60 @@
 #include "testing/PdfText.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDate>
 #include <QDir>
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QRgb>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace engine_testing {
 
 inline rtl::TDateTime FechaDe(const QDate& fecha)
 {
     return rtl::EncodeDate(fecha.year(), fecha.month(), fecha.day());
+}
+
+// One employee's document of a preview: the texts of each object name in page order, and the first pixel
+// of each signature picture.
+struct TDocumentoPrevio {
+    std::map<QString, QStringList> Textos;
+    std::vector<QRgb> Firmas;
+    // The object's texts joined by '|'; empty for an object the document lacks.
+    QString Texto(const char* nombre) const
+    {
+        const auto found = Textos.find(QString::fromLatin1(nombre));
+        return found == Textos.end() ? QString() : found->second.join(u'|');
+    }
+};
+
+// The prepared pages of a preview split into the employees' documents, each starting at an object for
+// which `abre` holds; the pictures named `firma` are the signatures.
+inline std::vector<TDocumentoPrevio>
+PartirDocumentos(const reporting::TPreparedReport& preparado,
+                 const std::function<bool(const reporting::TPageObject&)>& abre, const QString& firma)
+{
+    std::vector<TDocumentoPrevio> documentos;
+    for (const reporting::TPreparedPage& pagina : preparado.Pages)
+        for (const reporting::TPageObject& objeto : pagina.Objects) {
+            if (abre(objeto))
+                documentos.emplace_back();
+            if (documentos.empty())
+                continue;
+            if (objeto.Kind == reporting::TPageObjectKind::Picture && objeto.Name == firma)
+                documentos.back().Firmas.push_back(objeto.Picture.pixel(0, 0));
+            else
+                documentos.back().Textos[objeto.Name] << objeto.Text;
+        }
+    return documentos;
 }
 
 class RunTest : public EngineTest {
@@ -145,6 +185,28 @@ protected:
         return registros;
     }
 
+    // Each employee signs with a picture of his own colour, saved in the test's folder and loaded as the
+    // employee query moves onto him, after the query's own handler; FColoresFirma keeps each picture's
+    // colour by the employee's code.
+    void FirmarConColores()
+    {
+        SClientDataSet& empleados = Catalogue().QryEmpleado;
+        const auto anterior = empleados.AfterScroll;
+        empleados.AfterScroll = [this, anterior](data::TDataSet& dataSet) {
+            if (anterior)
+                anterior(dataSet);
+            const QString codigo = dataSet.FieldByName(QStringLiteral("cod_empl")).AsString();
+            const QString archivo = FCarpeta.filePath(codigo + QStringLiteral(".png"));
+            if (!FColoresFirma.count(codigo)) {
+                QImage firma(8, 4, QImage::Format_RGB32);
+                firma.fill(QColor::fromHsv(static_cast<int>(FColoresFirma.size() * 70 % 360), 255, 200));
+                firma.save(archivo);
+                FColoresFirma[codigo] = firma.pixel(0, 0);
+            }
+            Engine().gStFirma = archivo;
+        };
+    }
+
     QStringList Archivos() const
     {
         return QDir(FCarpeta.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
@@ -163,6 +225,7 @@ protected:
     QTemporaryDir FCarpeta;
     std::unique_ptr<TzrProcesoLocal> FRunner;
     TSalidaPantalla FPantalla;
+    std::map<QString, QRgb> FColoresFirma;
 };
 
 } // namespace engine_testing
