@@ -252,7 +252,8 @@ public:
 private:
     // The net of the current format-B document in words.
     QString gStMontoFormatoB;
-    // The answers formats A and B give alike (layout_answers.cpp); false for any other name.
+    // The answers the definitive settlement layouts give alike (layout_answers.cpp); false for any other
+    // name.
     bool ValorComunDefinitiva(const QString& VarName, rtl::Variant& Value);
     // The record of the current QryEmpleado row; null without one.
     const TRepLiqDefinitiva* RegistroEmpleadoActual() const;
