@@ -139,8 +139,8 @@ TDtmNmReporte::TDtmNmReporte()
                 report->AddDataSet(*wrapper);
     }
 
-    // Formats A and C read the engine's own rows, and ask the engine for their values and functions; the
-    // employee rows' events serve every layout that reads EMPLE.
+    // Formats A and C read the engine's own rows; they and the severance layouts ask the engine for their
+    // values and functions; the employee rows' events serve every layout that reads EMPLE.
     frxDBBases.SetDataSet(&cDsBases);
     frxDBTotCesan.SetDataSet(&CdsTotCesan);
     frxDBVacacEcu.SetDataSet(&CdsVacacEcu);
@@ -159,6 +159,20 @@ TDtmNmReporte::TDtmNmReporte()
     frxReport1.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
                                        rtl::Variant& result) {
         return frxReport1UserFunction(name, arguments, result);
+    };
+    frxRptCesantias.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxRptCesantiasGetValue(name, value);
+    };
+    frxRptCesantias.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
+                                            rtl::Variant& result) {
+        return frxRptCesantiasUserFunction(name, arguments, result);
+    };
+    frxCesanPar.OnGetValue = [this](const QString& name, rtl::Variant& value) {
+        return frxCesanParGetValue(name, value);
+    };
+    frxCesanPar.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
+                                        rtl::Variant& result) {
+        return frxCesanParUserFunction(name, arguments, result);
     };
     fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
     fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };

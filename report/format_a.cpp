@@ -138,10 +138,7 @@ bool TDtmNmReporte::frxReportGetValue(const QString& VarName, rtl::Variant& Valu
              const data::TField& estado = empleado(m, u"cod_esca");
              if (estado.IsNull())
                  return std::nullopt;
-             TDtmGnLibre::ReConsultar(*m.QryNmEscar, {m.gSmCodEmpr});
-             if (!m.QryNmEscar->Locate(QStringLiteral("COD_ESCA"), estado.AsString()))
-                 return rtl::Variant(QString());
-             return rtl::Variant(Texto(*m.QryNmEscar, QStringLiteral("NOM_ESCA")));
+             return rtl::Variant(m.NombreEstadoCargo(estado.AsString()));
          }},
         {QStringLiteral("gSmCodVacr"),
          [](TDtmNmReporte& m) { return m.QryNmParco->FieldByName(QStringLiteral("COD_VACR")).Value(); }},

@@ -1,0 +1,230 @@
+#include "db/DemoData.h"
+#include "platform/data/Field.h"
+#include "platform/data/SqliteDatabase.h"
+#include "platform/reporting/PreparedReport.h"
+#include "platform/rtl/DateFormat.h"
+#include "platform/rtl/NumberFormat.h"
+#include "report/run_fixture.h"
+#include "testing/PdfLayoutCheck.h"
+
+#include <QDir>
+#include <map>
+
+namespace {
+
+using engine_testing::FechaDe;
+
+constexpr int Parcial = 1, Consignada = 2;
+constexpr int FormatoA = 0;
+// Demo companies: 1 of country 1 consigns the year's severance, 7 of country 1 pays partial severance.
+constexpr int Consigna = 1, ConParciales = 7;
+
+QString Moneda(double valor)
+{
+    return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, 12, 2);
+}
+
+class SeveranceLayoutsTest : public engine_testing::RunTest {
+protected:
+    // The PDF text of each file of the run, by employee code and contract ("code_contract").
+    std::map<QString, QString> Documentos(const QString& prefijo) const
+    {
+        std::map<QString, QString> textos;
+        for (const QString& archivo : Archivos()) {
+            EXPECT_TRUE(archivo.startsWith(prefijo)) << archivo.toStdString();
+            const QString resto = archivo.mid(prefijo.size()).chopped(4);
+            textos[resto] = testing_support::PdfText(FCarpeta.filePath(archivo), resto.section(u'_', 0, 0));
+        }
+        return textos;
+    }
+
+    // The register row a contract's statement shows: the last of its kind up to the date.
+    static std::unique_ptr<SClientDataSet> Registro(int empresa, const QString& clave, const QString& tipo,
+                                                    rtl::TDateTime fecha)
+    {
+        auto filas =
+            OpenText(QStringLiteral("SELECT * FROM NM_CESAN WHERE COD_EMPR = :E AND COD_EMPL = :C AND "
+                                    "NRO_CONT = :N AND TIP_CESA = :T AND (FEC_CESA = :F OR FEC_HAST "
+                                    "<= :F2) ORDER BY RMT_CESA"),
+                     {empresa, clave.section(u'_', 0, 0).toDouble(), clave.section(u'_', 1), tipo,
+                      rtl::Variant::FromDate(fecha), rtl::Variant::FromDate(fecha)});
+        filas->Last();
+        return filas;
+    }
+    static double Valor(const data::TDataSet& fila, const char* campo)
+    {
+        return fila.FieldByName(QLatin1String(campo)).AsFloat();
+    }
+    static QString Texto(const data::TDataSet& fila, const char* campo)
+    {
+        return fila.FieldByName(QLatin1String(campo)).AsString();
+    }
+    // The employee's severance fund, empty when the employee has none.
+    static QString Fondo(int empresa, const QString& clave)
+    {
+        auto fondo =
+            OpenText(QStringLiteral("SELECT B.NOM_ENTI FROM NM_CUENT A, NM_ENTID B WHERE A.COD_EMPR = :E "
+                                    "AND A.COD_EMPL = :C AND A.NRO_CONT = :N AND A.TIP_ENTI = 'AFC' AND "
+                                    "B.COD_EMPR = A.COD_EMPR AND B.TIP_ENTI = A.TIP_ENTI AND B.COD_ENTI = "
+                                    "A.COD_ENTI AND B.COD_SUCU = 0"),
+                     {empresa, clave.section(u'_', 0, 0).toDouble(), clave.section(u'_', 1)});
+        return fondo->IsEmpty() ? QString() : Texto(*fondo, "NOM_ENTI");
+    }
+    static QString FechaRetiro(int empresa, const QString& clave)
+    {
+        auto contrato =
+            OpenText(QStringLiteral("SELECT FEC_DEJA FROM NM_CONTR WHERE COD_EMPR = :E AND COD_EMPL = "
+                                    ":C AND NRO_CONT = :N"),
+                     {empresa, clave.section(u'_', 0, 0).toDouble(), clave.section(u'_', 1)});
+        return rtl::DateToStr(contrato->FieldByName(QStringLiteral("FEC_DEJA")).AsDateTime());
+    }
+};
+
+// A partial severance statement shows its register row's kind, amounts, authorisation and fund, the
+// partial-payment text and no retirement date.
+TEST_F(SeveranceLayoutsTest, APartialStatementShowsItsRegisterRowAuthorisationFundAndText)
+{
+    PrepararCorrida(Parcial, FormatoA, ConParciales, true);
+    Engine().GeneraReporte();
+    EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
+    const std::map<QString, QString> documentos = Documentos(QStringLiteral("Liq_Parcial_A_"));
+    ASSERT_GE(documentos.size(), 2u) << "the company pays partial severance to more than one contract";
+    for (const auto& [clave, texto] : documentos) {
+        SCOPED_TRACE(clave.toStdString());
+        const auto fila = Registro(ConParciales, clave, QStringLiteral("P"), Engine().gDtFecProc);
+        ASSERT_FALSE(fila->IsEmpty());
+        const double aPagar = Valor(*fila, "VAL_PCES"), saldo = Valor(*fila, "VAL_SCES");
+        const QString fondo = Fondo(ConParciales, clave);
+        for (const QString& esperado :
+             {QStringLiteral("Tipo : Parcial"), QStringLiteral("(-) Cesantías a Pagar : ") + Moneda(aPagar),
+              QStringLiteral("Saldo de Cesantías : ") + Moneda(saldo),
+              QStringLiteral("(+) Total de Cesantías : ") + Moneda(saldo + aPagar),
+              QStringLiteral("Neto a Pagar : ") + Moneda(aPagar + Valor(*fila, "VAL_PINT")),
+              QStringLiteral("RESOLUCION NUMERO : ") + Texto(*fila, "NRO_AUTO") + QStringLiteral(" de ") +
+                  rtl::DateToStr(fila->FieldByName(QStringLiteral("FEC_AUTO")).AsDateTime()),
+              QStringLiteral("Se autoriza el pago parcial de cesantías"),
+              fondo.isEmpty() ? QStringLiteral("No Tiene Cuenta en Fondos de Cesantías") : fondo,
+              QStringLiteral("Número de Registros de Detalle: 1")})
+            EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Fecha de Retiro : ") + FechaRetiro(ConParciales, clave)));
+        EXPECT_FALSE(texto.contains(QStringLiteral("ha sido consignado")));
+    }
+}
+
+// The year's consigned severance: the year-end row, the consignment text, the retirement date and no
+// ministry approval.
+TEST_F(SeveranceLayoutsTest, AConsignedStatementShowsTheYearEndRowTheConsignmentTextAndNoApproval)
+{
+    PrepararCorrida(Consignada, FormatoA, Consigna, true);
+    Engine().GeneraReporte();
+    EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
+    const std::map<QString, QString> documentos = Documentos(QStringLiteral("Liq_Consignada_A_"));
+    ASSERT_FALSE(documentos.empty());
+    for (const auto& [clave, texto] : documentos) {
+        SCOPED_TRACE(clave.toStdString());
+        const auto fila = Registro(Consigna, clave, QStringLiteral("F"), Engine().gDtFecProc);
+        ASSERT_FALSE(fila->IsEmpty());
+        for (const QString& esperado :
+             {QStringLiteral("Tipo : Fin de año"), QStringLiteral("ha sido consignado en el fondo"),
+              QStringLiteral("Fecha de Retiro : ") + FechaRetiro(Consigna, clave),
+              QStringLiteral("(-) Cesantías a Pagar : ") + Moneda(Valor(*fila, "VAL_PCES")),
+              QStringLiteral("(-) Intereses a Pagar : ") + Moneda(Valor(*fila, "VAL_PINT"))})
+            EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("APROBACION DEL MINISTERIO")));
+        EXPECT_FALSE(texto.contains(QStringLiteral("Se autoriza el pago parcial")));
+    }
+}
+
+// One contract's texts of a prepared document, by object name.
+using TTextos = std::map<QString, QString>;
+
+// The contracts of a prepared statement in print order, each with the texts of its objects.
+std::vector<std::pair<QString, TTextos>> Contratos(const reporting::TPreparedReport& preparado)
+{
+    std::vector<std::pair<QString, TTextos>> contratos;
+    for (const reporting::TPreparedPage& pagina : preparado.Pages)
+        for (const reporting::TPageObject& objeto : pagina.Objects) {
+            if (objeto.Name == QStringLiteral("EmpIdentificacionValor"))
+                contratos.emplace_back();
+            if (contratos.empty())
+                continue;
+            if (objeto.Name == QStringLiteral("EmpContratoValor"))
+                contratos.back().first = objeto.Text;
+            contratos.back().second[objeto.Name] = objeto.Text;
+        }
+    return contratos;
+}
+
+// A contract paid frozen severance by its severance payroll shows it in the box with discounts, with the
+// general total less the discount, and adds it to the net; a contract printed after it shows none. The
+// lines a severance run reads are empty, so the test gives the statement the severance payroll of the
+// date as the run's lines.
+TEST_F(SeveranceLayoutsTest, FrozenSeveranceAndDiscountsStayWithTheirOwnContract)
+{
+    PrepararCorrida(Parcial, FormatoA, ConParciales, false);
+    // The cooperative's earlier partial severance, paid a month before the March advances.
+    const rtl::TDateTime fecha = FechaDe(db::DemoPartialSeveranceDate().addMonths(-1));
+    TDtmNmReporte& motor = Engine();
+    motor.gDtFecProc = fecha;
+    motor.gBoTomDesc = true;
+    motor.GeneraReporte();
+    SClientDataSet& lineas = Catalogue().QryPrenoIngYEgr;
+    lineas.Close();
+    lineas.SetCommandText(
+        QStringLiteral("SELECT COD_EMPL, NRO_CONT, TIP_NOMI AS TIP_CONC, OBS_ERVA AS NOM_CONC, "
+                       "VAL_ACUM, CAN_ACUM, COD_CONC, FEC_FINA FROM NM_ACUMU WHERE "
+                       "COD_EMPR = :E AND TIP_NOMI = 'C' AND FEC_FINA = :F"));
+    lineas.Params().SetParamValues({ConParciales, rtl::Variant::FromDate(fecha)});
+    lineas.Open();
+    ASSERT_TRUE(motor.frxRptCesantias.PrepareReport());
+
+    const auto parco = OpenText(QStringLiteral("SELECT COD_CSCG, COD_CESA, COD_CESD, COD_INTC, COD_INDE FROM "
+                                               "NM_PARCO WHERE COD_EMPR = :E"),
+                                {ConParciales});
+    const int congeladas = parco->FieldByName(QStringLiteral("COD_CSCG")).AsInteger();
+    QStringList excluidos;
+    for (const char* campo : {"COD_CESA", "COD_CESD", "COD_INTC", "COD_INDE"})
+        if (!parco->FieldByName(QLatin1String(campo)).IsNull())
+            excluidos << parco->FieldByName(QLatin1String(campo)).AsString();
+    bool huboCongeladas = false, sinCongeladasDespues = false;
+    const auto contratos = Contratos(motor.frxRptCesantias.PreparedPages());
+    ASSERT_GE(contratos.size(), 2u);
+    for (const auto& [contrato, textos] : contratos) {
+        SCOPED_TRACE(contrato.toStdString());
+        const double codigo =
+            QString(textos.at(QStringLiteral("EmpIdentificacionValor"))).remove(u',').toDouble();
+        const auto suma = [&](const QString& condicion) {
+            auto filas =
+                OpenText(QStringLiteral("SELECT SUM(VAL_ACUM) AS V FROM NM_ACUMU WHERE COD_EMPR = :E AND "
+                                        "COD_EMPL = :C AND NRO_CONT = :N AND TIP_NOMI = 'C' AND FEC_FINA = "
+                                        ":F AND ") +
+                             condicion,
+                         {ConParciales, codigo, contrato, rtl::Variant::FromDate(fecha)});
+            return filas->FieldByName(QStringLiteral("V")).AsFloat();
+        };
+        const double congelado = suma(QStringLiteral("COD_CONC = %1").arg(congeladas));
+        const double descuento = suma(QStringLiteral("COD_CONC NOT IN (%1)").arg(excluidos.join(u',')));
+        const auto registro = Registro(ConParciales, QString::number(codigo, 'f', 0) + u'_' + contrato,
+                                       QStringLiteral("P"), fecha);
+        const double pagado = Valor(*registro, "VAL_PCES") + Valor(*registro, "VAL_PINT");
+        EXPECT_EQ(textos.at(QStringLiteral("DCesDescuentoValor")), Moneda(descuento));
+        EXPECT_EQ(textos.at(QStringLiteral("NetoValor")), Moneda(pagado + congelado - descuento));
+        EXPECT_EQ(textos.count(QStringLiteral("SCesDescuentoValor")), 0u) << "one box per contract";
+        if (congelado != 0) {
+            huboCongeladas = true;
+            EXPECT_EQ(textos.at(QStringLiteral("DCesCongeladasValor")),
+                      rtl::FormatFloat(QStringLiteral("#,##0.00"), congelado));
+            EXPECT_EQ(textos.at(QStringLiteral("DCesTotalGralValor")),
+                      rtl::FormatFloat(QStringLiteral("#,##0.00"), congelado + pagado - descuento));
+        } else {
+            sinCongeladasDespues = sinCongeladasDespues || huboCongeladas;
+            EXPECT_EQ(textos.count(QStringLiteral("DCesCongeladasValor")), 0u);
+            EXPECT_EQ(textos.count(QStringLiteral("DCesTotalGralValor")), 0u)
+                << "no general total without frozen";
+        }
+    }
+    EXPECT_TRUE(huboCongeladas);
+    EXPECT_TRUE(sinCongeladasDespues) << "a contract without frozen severance follows one with it";
+}
+
+} // namespace
