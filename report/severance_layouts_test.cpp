@@ -4,10 +4,14 @@
 #include "platform/reporting/PreparedReport.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/NumberFormat.h"
+#include "report/DNmReporte.h"
+#include "report/named_params.h"
 #include "report/run_fixture.h"
 #include "testing/PdfLayoutCheck.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <map>
 
 namespace {
@@ -15,7 +19,7 @@ namespace {
 using engine_testing::FechaDe;
 
 constexpr int Parcial = 1, Consignada = 2;
-constexpr int FormatoA = 0;
+constexpr int FormatoA = 0, FormatoB = 1;
 // Demo companies: 1 of country 1 consigns the year's severance, 7 of country 1 pays partial severance.
 constexpr int Consigna = 1, ConParciales = 7;
 
@@ -225,6 +229,112 @@ TEST_F(SeveranceLayoutsTest, FrozenSeveranceAndDiscountsStayWithTheirOwnContract
     }
     EXPECT_TRUE(huboCongeladas);
     EXPECT_TRUE(sinCongeladasDespues) << "a contract without frozen severance follows one with it";
+}
+
+// The withdrawal sheet: one file per selected employee; a contract with a register row of the date shows
+// the request's reason and value, its causation dates, its liquidation base, its net in words and the
+// program text of its kind.
+TEST_F(SeveranceLayoutsTest, AWithdrawalSheetShowsTheRequestTheCausationTheBaseAndTheNetInWords)
+{
+    struct TCaso {
+        int Tipo, Empresa;
+        QDate Fecha;
+        const char* Prefijo;
+        QString Texto, OtroTexto;
+    };
+    const QString parcial = QStringLiteral("Se autoriza el pago parcial de cesantías");
+    const QString consignado = QStringLiteral("ha sido consignado en el fondo");
+    const std::vector<TCaso> casos{
+        {Parcial, ConParciales, db::DemoPartialSeveranceDate().addMonths(-1), "_Liq_Parcial_B_", parcial,
+         consignado},
+        {Consignada, Consigna, db::DemoYearEndSeveranceDate(), "_Liq_Consignada_B_", consignado, parcial},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Prefijo);
+        NuevoMotor();
+        for (const QString& archivo : Archivos())
+            QFile::remove(FCarpeta.filePath(archivo));
+        PrepararCorrida(caso.Tipo, FormatoB, caso.Empresa, true);
+        const rtl::TDateTime fecha = FechaDe(caso.Fecha);
+        Engine().gDtFecProc = fecha;
+        Engine().GeneraReporte();
+        EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
+        const std::map<QString, QString> documentos = Documentos(QString::fromLatin1(caso.Prefijo));
+        EXPECT_EQ(static_cast<int>(documentos.size()), Catalogue().QryEmpleado.RecordCount());
+        int conRegistro = 0;
+        for (const auto& [clave, texto] : documentos) {
+            SCOPED_TRACE(clave.toStdString());
+            const double codigo = clave.section(u'_', 0, 0).toDouble();
+            const QString contrato = clave.section(u'_', 1);
+            auto registro =
+                OpenText(QStringLiteral("SELECT * FROM NM_CESAN WHERE COD_EMPR = :E AND COD_EMPL = :C "
+                                        "AND NRO_CONT = :N AND TIP_CESA = :T AND (FEC_CESA = :F OR "
+                                        "FEC_HAST = :F2) ORDER BY RMT_CESA"),
+                         {caso.Empresa, codigo, contrato,
+                          caso.Tipo == Parcial ? QStringLiteral("P") : QStringLiteral("F"),
+                          rtl::Variant::FromDate(fecha), rtl::Variant::FromDate(fecha)});
+            if (registro->IsEmpty())
+                continue;
+            ++conRegistro;
+            auto solicitud =
+                OpenText(QStringLiteral("SELECT VAL_PCES, COD_MCES FROM NM_CESPA WHERE COD_EMPR = :E AND "
+                                        "COD_EMPL = :C AND NRO_CONT = :N AND FEC_PLIQ = :F AND TIP_SOLI "
+                                        "IN ('P', 'F')"),
+                         {caso.Empresa, codigo, contrato, rtl::Variant::FromDate(fecha)});
+            // The base is the signed total of the concepts the sheet lists beside it.
+            const rtl::TDateTime retiro = rtl::StrToDate(FechaRetiro(caso.Empresa, clave));
+            SClientDataSet& bases = Catalogue().QryBasesCes;
+            ReabrirConParametros(bases, {{u"COD_EMPR", caso.Empresa},
+                                         {u"COD_EMPL", codigo},
+                                         {u"NRO_CONT", contrato},
+                                         {u"FEC_PROC", rtl::Variant::FromDate(fecha)},
+                                         {u"FEC_RETI", rtl::Variant::FromDate(retiro)}});
+            double base = 0;
+            for (bases.First(); !bases.Eof(); bases.Next())
+                base += (Texto(bases, "tip_conc") == QStringLiteral("I") ? 1 : -1) * Valor(bases, "val_base");
+            const QString motivo =
+                solicitud->IsEmpty() ? QString() : NombreMotivoCesantias(Texto(*solicitud, "COD_MCES"));
+            const double solicitado = solicitud->IsEmpty() ? 0 : Valor(*solicitud, "VAL_PCES");
+            const auto largo = [](const data::TField& campo) {
+                return rtl::FormatDateTime(QStringLiteral("dd 'de' mmmm 'de' yyyy"), campo.AsDateTime());
+            };
+            for (const QString& esperado :
+                 {QStringLiteral("Autorizado el retiro por ") + motivo,
+                  QStringLiteral("Fecha Inicial de Causación ") +
+                      largo(registro->FieldByName(QStringLiteral("FEC_DESD"))),
+                  QStringLiteral("Fecha Final de Causación ") +
+                      largo(registro->FieldByName(QStringLiteral("FEC_HAST"))),
+                  QStringLiteral("Salario Base De Liquidación ") + Moneda(base),
+                  QStringLiteral("Neto a Pagar ") +
+                      Moneda(Valor(*registro, "VAL_PCES") + Valor(*registro, "VAL_PINT")),
+                  QStringLiteral("Son : "), QStringLiteral(" *****"), caso.Texto})
+                EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n"
+                                                      << texto.toStdString();
+            EXPECT_FALSE(texto.contains(caso.OtroTexto));
+            // The reader may take the title of the box beside it in between.
+            EXPECT_TRUE(texto.contains(
+                QRegularExpression(QStringLiteral("Valor Solicitado (PERIODO DE CAUSACIÓN )?") +
+                                   QRegularExpression::escape(Moneda(solicitado)))))
+                << texto.toStdString();
+        }
+        EXPECT_GT(conRegistro, 0);
+    }
+}
+
+// A preview of the withdrawal sheets gives each contract of a person a sheet of its own.
+TEST_F(SeveranceLayoutsTest, APreviewOfWithdrawalSheetsKeepsAPersonsContractsApart)
+{
+    PrepararCorrida(Parcial, FormatoB, ConParciales, false);
+    Engine().gDtFecProc = FechaDe(db::DemoPartialSeveranceDate().addMonths(-1));
+    Engine().GeneraReporte();
+    QStringList hojas;
+    for (const reporting::TPreparedPage& pagina : Engine().frxCesanPar.PreparedPages().Pages)
+        for (const reporting::TPageObject& objeto : pagina.Objects)
+            if (objeto.Name == QStringLiteral("EmpIdentificacionValor"))
+                hojas << objeto.Text;
+    EXPECT_EQ(hojas.size(), Catalogue().QryEmpleado.RecordCount());
+    EXPECT_LT(QSet<QString>(hojas.begin(), hojas.end()).size(), hojas.size())
+        << "the demo company has a person with two contracts";
 }
 
 } // namespace

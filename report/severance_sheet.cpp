@@ -6,11 +6,18 @@
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "platform/reporting/Layout.h"
+#include "platform/reporting/Report.h"
+#include "platform/reporting/ReportScript.h"
+#include "platform/rtl/DateFormat.h"
+#include "platform/rtl/NumberFormat.h"
 #include "report/DNmReporte.h"
 #include "report/company_countries.h"
 #include "report/severance_answers.h"
 
 #include <QHash>
+#include <QList>
+#include <initializer_list>
 
 namespace {
 
@@ -98,3 +105,144 @@ double TDtmNmReporte::BasesDelProtocolo(const QString& pStProtocolo)
     AbrirBasesFB(conceptos.join(u','));
     return QryNmBasesFB->IsEmpty() ? 0 : Campo(*QryNmBasesFB, u"VAL_BASE").AsFloat();
 }
+
+// ---- Layout script ------------------------------------------------------------------------------------
+
+namespace {
+
+// The rules of the layout frxCesanPar over the bands and objects of its file: the dates and amounts of
+// each contract's sheet, its advances, the discount line, the net to pay, the Bolivian wording and the
+// signature picture. It reads the engine through the layout's variables only.
+class TRetiroCesantiasScript : public reporting::TReportScript {
+public:
+    void BeforePrint(reporting::TReport& report, reporting::TBand& band) override
+    {
+        const QString& nombre = band.Name;
+        if (nombre == QStringLiteral("GrupoFila3"))
+            Texto(report, u"EmpIngresoValor", FechaLarga(report, QStringLiteral("<EMPLE.\"fec_ingr\">")));
+        else if (nombre == QStringLiteral("GrupoFila5"))
+            Texto(report, u"EmpSolicitadoValor", Moneda(Numero(report, QStringLiteral("<gDoVlrSoli>"))));
+        else if (nombre == QStringLiteral("PeriodoRegistro"))
+            Periodo(report);
+        else if (nombre == QStringLiteral("BaseConcepto"))
+            Texto(report, u"BasValor", Moneda(Numero(report, QStringLiteral("<QryBasesCes.\"val_base\">"))));
+        else if (nombre == QStringLiteral("BasesTotal"))
+            Texto(report, u"BasTotalValor", Moneda(Numero(report, QStringLiteral("<TOTALBASES>"))));
+        else if (nombre == QStringLiteral("ValoresTitulo"))
+            Mostrar(report, {QStringLiteral("ValTituloIntereses")}, !Bolivia(report));
+        else if (nombre == QStringLiteral("ValoresRegistro"))
+            Valores(report);
+        else if (nombre == QStringLiteral("Descuento"))
+            Descuento(report, band);
+        else if (nombre == QStringLiteral("NetoRegistro"))
+            Texto(report, u"NetoValor",
+                  Moneda(Registro(report, "val_pces") + Registro(report, "val_pint") -
+                         DescuentoDeCesantias(report)));
+        else if (nombre == QStringLiteral("Firmas"))
+            Firma(report);
+    }
+
+private:
+    static double Numero(reporting::TReport& report, const QString& expresion)
+    {
+        const rtl::Variant valor = report.Calc(expresion);
+        return valor.IsNull() || valor.IsEmpty() ? 0 : valor.ToDouble();
+    }
+    static double Registro(reporting::TReport& report, const char* campo)
+    {
+        return Numero(report, QStringLiteral("<QryRegLiqu.\"%1\">").arg(QLatin1String(campo)));
+    }
+    static QString Moneda(double valor)
+    {
+        return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, 12, 2);
+    }
+    static QString FechaLarga(reporting::TReport& report, const QString& expresion)
+    {
+        const rtl::Variant fecha = report.Calc(expresion);
+        if (fecha.IsNull() || fecha.IsEmpty() || fecha.ToDouble() == 0)
+            return {};
+        return rtl::FormatDateTime(QStringLiteral("dd 'de' mmmm 'de' yyyy"), fecha.ToDateTime());
+    }
+    static void Texto(reporting::TReport& report, const char16_t* nombre, const QString& texto)
+    {
+        if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
+            objeto->Text = texto;
+    }
+    static void Mostrar(reporting::TReport& report, std::initializer_list<QString> nombres, bool visible)
+    {
+        for (const QString& nombre : nombres)
+            if (reporting::TLayoutObject* objeto = report.FindObject(nombre))
+                objeto->Visible = visible;
+    }
+    static bool Bolivia(reporting::TReport& report)
+    {
+        return Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cSmBolivia;
+    }
+    static bool ConDescuentos(reporting::TReport& report)
+    {
+        return report.Calc(QStringLiteral("<gBoDesSobreCesantias>")).ToBoolean();
+    }
+    static double DescuentoDeCesantias(reporting::TReport& report)
+    {
+        return ConDescuentos(report) ? Numero(report, QStringLiteral("<gDoDescuentoCesantias>")) : 0;
+    }
+
+    static void Periodo(reporting::TReport& report)
+    {
+        Texto(report, u"PerFechaInicialValor",
+              FechaLarga(report, QStringLiteral("<QryRegLiqu.\"fec_desd\">")));
+        Texto(report, u"PerFechaFinalValor", FechaLarga(report, QStringLiteral("<QryRegLiqu.\"fec_hast\">")));
+        Texto(report, u"PerTotalDiasValor",
+              rtl::FloatToStr(Registro(report, "dia_trab") - Registro(report, "dia_notr")));
+    }
+
+    static void Valores(reporting::TReport& report)
+    {
+        const double aPagar = Registro(report, "val_pces"), interesAPagar = Registro(report, "val_pint");
+        const double saldo = Registro(report, "val_sces"), saldoInteres = Registro(report, "val_sint");
+        // Without a partial-payment row the sums read as 0.
+        const double sumaCesantias = Numero(report, QStringLiteral("<QrySumCesanParc.\"sum_pces\">"));
+        const double sumaIntereses = Numero(report, QStringLiteral("<QrySumCesanParc.\"sum_pint\">"));
+        // Each advance stands on its own sum: an advance of interest alone is an advance all the same.
+        const double anticipo = sumaCesantias != 0 ? sumaCesantias - aPagar : 0;
+        const double anticipoInteres = sumaIntereses != 0 ? sumaIntereses - interesAPagar : 0;
+        Texto(report, u"ValCesCausadasValor", Moneda(anticipo + aPagar + saldo));
+        Texto(report, u"ValIntCausadosValor", Moneda(anticipoInteres + interesAPagar + saldoInteres));
+        Texto(report, u"ValCesAnticipoValor", Moneda(anticipo));
+        Texto(report, u"ValIntAnticipoValor", Moneda(anticipoInteres));
+        Texto(report, u"ValCesTotalValor", Moneda(saldo + aPagar));
+        Texto(report, u"ValIntTotalValor", Moneda(interesAPagar + saldoInteres));
+        Texto(report, u"ValCesAPagarValor", Moneda(aPagar));
+        Texto(report, u"ValIntAPagarValor", Moneda(interesAPagar));
+        QList<QString> intereses;
+        for (const char* clave : {"IntCausados", "IntAnticipo", "IntTotal", "IntAPagar"})
+            for (const char* parte : {"Etiqueta", "Valor"})
+                intereses << QStringLiteral("Val%1%2").arg(QLatin1String(clave), QLatin1String(parte));
+        for (const QString& objeto : intereses)
+            Mostrar(report, {objeto}, !Bolivia(report));
+    }
+
+    static void Descuento(reporting::TReport& report, reporting::TBand& band)
+    {
+        band.Visible = ConDescuentos(report);
+        if (band.Visible)
+            Texto(report, u"ValDescuentoValor",
+                  Moneda(Numero(report, QStringLiteral("<gDoDescuentoCesantias>"))));
+    }
+
+    // The employee's signature picture, when the program text has one.
+    static void Firma(reporting::TReport& report)
+    {
+        const QString firma = report.Calc(QStringLiteral("<Firma>")).ToString();
+        if (reporting::TLayoutObject* imagen = report.FindObject(QStringLiteral("FirmaImagen"))) {
+            imagen->Visible = !firma.isEmpty();
+            imagen->FileName = firma;
+        }
+    }
+};
+
+const reporting::TReportScriptRegistration ScriptRetiroCesantias(QStringLiteral("frxCesanPar"), [] {
+    return std::make_unique<TRetiroCesantiasScript>();
+});
+
+} // namespace
