@@ -20,8 +20,9 @@ using engine_testing::FechaDe;
 
 constexpr int Parcial = 1, Consignada = 2;
 constexpr int FormatoA = 0, FormatoB = 1;
-// Demo companies: 1 of country 1 consigns the year's severance, 7 of country 1 pays partial severance.
-constexpr int Consigna = 1, ConParciales = 7;
+// Demo companies: 1 of country 1 consigns the year's severance, 7 of country 1 pays partial severance, 4
+// of Bolivia does both with its indemnity for time of service.
+constexpr int Consigna = 1, ConParciales = 7, Bolivia = 4;
 
 QString Moneda(double valor)
 {
@@ -139,6 +140,58 @@ TEST_F(SeveranceLayoutsTest, AConsignedStatementShowsTheYearEndRowTheConsignment
     }
 }
 
+// Bolivia's documents speak of the indemnity for time of service, without interest, funds, ministry
+// approval, cheque or copies.
+TEST_F(SeveranceLayoutsTest, BoliviaPrintsTheIndemnityWithoutInterestFundsApprovalOrCopies)
+{
+    struct TCaso {
+        int Tipo, Formato;
+        const char* Prefijo;
+        QStringList Presentes;
+    };
+    const std::vector<TCaso> casos{
+        {Parcial,
+         FormatoA,
+         "Liq_Parcial_A_",
+         {QStringLiteral("Indemnización por Tiempo de Servicio"),
+          QStringLiteral("(-) Indemnización por Tiempo de Servicios a Pagar :")}},
+        {Consignada,
+         FormatoA,
+         "Liq_Consignada_A_",
+         {QStringLiteral("Tipo : Fin de año"),
+          QStringLiteral("Saldo de Indemnización por Tiempo de Servicios :")}},
+        {Parcial, FormatoB, "_Liq_Parcial_B_", {QStringLiteral("Indemnización Por Tiempo de Servicios")}},
+    };
+    for (const TCaso& caso : casos) {
+        SCOPED_TRACE(caso.Prefijo);
+        NuevoMotor();
+        for (const QString& archivo : Archivos())
+            QFile::remove(FCarpeta.filePath(archivo));
+        PrepararCorrida(caso.Tipo, caso.Formato, Bolivia, true);
+        if (caso.Formato == FormatoB)
+            Engine().gDtFecProc = FechaDe(db::DemoPartialSeveranceDate().addMonths(-1));
+        ASSERT_NO_THROW(Engine().GeneraReporte());
+        EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
+        const std::map<QString, QString> documentos = Documentos(QString::fromLatin1(caso.Prefijo));
+        ASSERT_FALSE(documentos.empty());
+        bool conValores = false;
+        for (const auto& [clave, texto] : documentos) {
+            SCOPED_TRACE(clave.toStdString());
+            if (caso.Formato == FormatoB && !texto.contains(QStringLiteral("VALORES CESANTIAS")))
+                continue;
+            conValores = true;
+            for (const QString& presente : caso.Presentes)
+                EXPECT_TRUE(texto.contains(presente)) << presente.toStdString() << "\n"
+                                                      << texto.toStdString();
+            for (const char* ausente : {"Intereses", "Fondo de Cesantías", "No Tiene Cuenta", "APROBACION",
+                                        "Pagada con Cheque", "Original: Empleado", "CESANTIAS Tipo", "MCTE"})
+                EXPECT_FALSE(texto.contains(QString::fromUtf8(ausente))) << ausente << "\n"
+                                                                         << texto.toStdString();
+        }
+        EXPECT_TRUE(conValores);
+    }
+}
+
 // One contract's texts of a prepared document, by object name.
 using TTextos = std::map<QString, QString>;
 
@@ -229,6 +282,55 @@ TEST_F(SeveranceLayoutsTest, FrozenSeveranceAndDiscountsStayWithTheirOwnContract
     }
     EXPECT_TRUE(huboCongeladas);
     EXPECT_TRUE(sinCongeladasDespues) << "a contract without frozen severance follows one with it";
+}
+
+// An advance of interest alone is an advance: the interest paid earlier in the year shows as such, though
+// no severance was advanced.
+TEST_F(SeveranceLayoutsTest, AnAdvanceOfInterestAloneIsShown)
+{
+    PrepararCorrida(Parcial, FormatoA, Consigna, false);
+    SClientDataSet& empleados = Catalogue().QryEmpleado;
+    const double codigo = empleados.FieldByName(QStringLiteral("cod_empl")).AsFloat();
+    const QString contrato = empleados.FieldByName(QStringLiteral("nro_cont")).AsString();
+    const rtl::TDateTime antes = rtl::EncodeDate(2025, 4, 15), fecha = rtl::EncodeDate(2025, 4, 30);
+    const auto fila = [](int numero, rtl::TDateTime dia, double interes) {
+        return std::vector<rtl::Variant>{numero,
+                                         u"P",
+                                         u"C",
+                                         rtl::Variant::FromDate(rtl::EncodeDate(2025, 1, 1)),
+                                         rtl::Variant::FromDate(dia),
+                                         rtl::Variant::FromDate(dia),
+                                         0.0,
+                                         interes,
+                                         5000.0,
+                                         0.0};
+    };
+    data::TSqliteDatabase db(Demo().DatabasePath());
+    engine_testing::InsertarFilasContrato(db, QStringLiteral("NM_CESAN"), codigo, contrato,
+                                          {u"RMT_CESA", u"TIP_CESA", u"TIP_REGI", u"FEC_DESD", u"FEC_HAST",
+                                           u"FEC_CESA", u"VAL_PCES", u"VAL_PINT", u"VAL_SCES", u"VAL_SINT"},
+                                          {fila(98, antes, 300), fila(99, fecha, 1000)});
+    struct TBorrar {
+        data::TSqliteDatabase& Db;
+        ~TBorrar()
+        {
+            Db.Execute(QStringLiteral("DELETE FROM NM_CESAN WHERE COD_EMPR = 1 AND RMT_CESA IN (98, 99)"),
+                       [](const QString&) { return rtl::Variant(); });
+        }
+    } borrar{db};
+    Engine().gDtFecProc = fecha;
+    Engine().GeneraReporte();
+    bool visto = false;
+    for (const auto& [numero, textos] : Contratos(Engine().frxRptCesantias.PreparedPages())) {
+        if (numero != contrato ||
+            QString(textos.at(QStringLiteral("EmpIdentificacionValor"))).remove(u',').toDouble() != codigo)
+            continue;
+        visto = true;
+        EXPECT_EQ(textos.at(QStringLiteral("SIntAnticipoValor")), Moneda(300));
+        EXPECT_EQ(textos.at(QStringLiteral("SIntCausadosValor")), Moneda(1300));
+        EXPECT_EQ(textos.at(QStringLiteral("SCesAnticipoValor")), Moneda(0));
+    }
+    EXPECT_TRUE(visto);
 }
 
 // The withdrawal sheet: one file per selected employee; a contract with a register row of the date shows

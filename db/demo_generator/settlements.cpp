@@ -552,8 +552,8 @@ void WritePartialSeverance(TWorld& world, const TContract& c, const TSettlement&
 // The cooperative pays partial severance to many of its contracts: besides the advance of March, one a
 // month earlier with its interest, through a severance payroll that also pays frozen severance and takes a
 // loan instalment; and the Bolivian company consigns or advances the indemnity for time of service. These
-// rows came later to the world: each contract draws them from a stream of its own, and numbers them 0,
-// below the registers it had, so that everything the seed gave before stays as it was.
+// rows came later to the world: each contract draws them from a stream of its own, and numbers them 0 (and
+// -1), below the registers it had, so that everything the seed gave before stays as it was.
 constexpr int PartialSeveranceCompany = 7;
 
 void WriteLaterSeveranceRows(TWorld& world, const TContract& c, const TSettlement& s)
@@ -571,15 +571,14 @@ void WriteLaterSeveranceRows(TWorld& world, const TContract& c, const TSettlemen
     TRandom& random = world.Random;
     TContract closed = c;
     closed.Accumulated = true;
-    if (bolivia && random.Percent(50)) {
-        // The year's indemnity consigned at its end.
-        const QDate end = YearEndSeveranceDate();
+    const QDate end = YearEndSeveranceDate();
+    if (bolivia && c.Hired < end) {
+        // Last year's indemnity, consigned at its end: numbered before this year's advance.
         const QDate first = std::max(c.Hired, QDate(end.year(), 1, 1));
         const int days = DaysBetween(c.Calendar, first, end);
         const double severance = Amount(c, s.Base * days / 360);
-        WriteSeveranceRow(world, c, 0,
+        WriteSeveranceRow(world, c, -1,
                           {u'F', first, end, end, days, 0, s.Base, severance, 0, severance, 0, QString()});
-        return;
     }
     const int days = DaysBetween(c.Calendar, s.SeveranceStart, earlier);
     const double accrued = Amount(c, s.Base * days / 360);
