@@ -31,14 +31,25 @@ QString Moneda(double valor)
 
 class SeveranceLayoutsTest : public engine_testing::RunTest {
 protected:
-    // The PDF text of each file of the run, by employee code and contract ("code_contract").
+    // The PDF text of each file of the run, by employee code and contract ("code_contract"). Each file
+    // is read as a clerk reads it first: no text covers another and no title ends a page.
     std::map<QString, QString> Documentos(const QString& prefijo) const
     {
+        static const QStringList titulos{QStringLiteral("DATOS DEL EMPLEADO"), QStringLiteral("CESANTIAS"),
+                                         QStringLiteral("Indemnización por Tiempo de Servicio"),
+                                         QStringLiteral("PERIODO DE CAUSACIÓN"),
+                                         QStringLiteral("VALORES CESANTIAS")};
         std::map<QString, QString> textos;
         for (const QString& archivo : Archivos()) {
             EXPECT_TRUE(archivo.startsWith(prefijo)) << archivo.toStdString();
             const QString resto = archivo.mid(prefijo.size()).chopped(4);
-            textos[resto] = testing_support::PdfText(FCarpeta.filePath(archivo), resto.section(u'_', 0, 0));
+            const QString identificacion = resto.section(u'_', 0, 0);
+            textos[resto] = testing_support::PdfText(FCarpeta.filePath(archivo), identificacion);
+            const auto paginas = testing_support::PdfWords(FCarpeta.filePath(archivo), identificacion);
+            EXPECT_EQ(testing_support::OverlappingWords(paginas), QStringList()) << archivo.toStdString();
+            EXPECT_EQ(testing_support::TitlesEndingPages(paginas, titulos, QStringLiteral("Vorlix:"), 2),
+                      QStringList())
+                << archivo.toStdString();
         }
         return textos;
     }
