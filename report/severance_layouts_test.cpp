@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 #include <map>
 
 namespace {
@@ -342,6 +343,60 @@ TEST_F(SeveranceLayoutsTest, AnAdvanceOfInterestAloneIsShown)
         EXPECT_EQ(textos.at(QStringLiteral("SCesAnticipoValor")), Moneda(0));
     }
     EXPECT_TRUE(visto);
+}
+
+// The company of review dates dates a contract from its review date when it has one, and from its hiring
+// date, like any other company, when it has none.
+TEST_F(SeveranceLayoutsTest, TheCompanyOfReviewDatesShowsTheReviewDateOrTheHiringDate)
+{
+    PrepararCorrida(Consignada, FormatoA, Consigna, false);
+    SClientDataSet& empleados = Catalogue().QryEmpleado;
+    // A contract whose year-end severance the statement shows.
+    const auto consignado =
+        OpenText(QStringLiteral("SELECT COD_EMPL, NRO_CONT FROM NM_CESAN WHERE COD_EMPR = 1 AND "
+                                "TIP_CESA = 'F' AND FEC_CESA = :F"),
+                 {rtl::Variant::FromDate(Engine().gDtFecProc)});
+    ASSERT_FALSE(consignado->IsEmpty());
+    const QString conRevision = consignado->FieldByName(QStringLiteral("NRO_CONT")).AsString();
+    const double codigo = consignado->FieldByName(QStringLiteral("COD_EMPL")).AsFloat();
+    data::TSqliteDatabase db(Demo().DatabasePath());
+    const auto revision = [&](const rtl::Variant& fecha) {
+        db.Execute(
+            QStringLiteral("UPDATE NM_CONTR SET FEC_REVI = :F WHERE COD_EMPR = 1 AND COD_EMPL = :C AND "
+                           "NRO_CONT = :N"),
+            [&](const QString& nombre) -> rtl::Variant {
+                return nombre == QStringLiteral("F")   ? fecha
+                       : nombre == QStringLiteral("C") ? rtl::Variant(codigo)
+                                                       : rtl::Variant(conRevision);
+            });
+    };
+    struct TDeshacer {
+        std::function<void()> Accion;
+        ~TDeshacer() { Accion(); }
+    } deshacer{[&] { revision(rtl::Variant::Null()); }};
+    const rtl::TDateTime fechaRevision = rtl::EncodeDate(2019, 2, 1);
+    revision(rtl::Variant::FromDate(fechaRevision));
+    ReopenEmployees(Consigna);
+    Engine().GeneraReporte();
+    for (const std::int16_t empresa : {std::int16_t{1}, TDtmNmReporte::cSmEmpresaFechaRevision}) {
+        SCOPED_TRACE(empresa);
+        Engine().gSmCodEmpr = empresa;
+        ASSERT_TRUE(Engine().frxRptCesantias.PrepareReport());
+        int vistos = 0;
+        for (const auto& [contrato, textos] : Contratos(Engine().frxRptCesantias.PreparedPages())) {
+            const double empleado =
+                QString(textos.at(QStringLiteral("EmpIdentificacionValor"))).remove(u',').toDouble();
+            ASSERT_TRUE(empleados.Locate(QStringLiteral("cod_empl;nro_cont"),
+                                         rtl::Variant::ArrayOf({empleado, contrato})));
+            const bool revisado = empleado == codigo && contrato == conRevision;
+            vistos += revisado;
+            EXPECT_EQ(textos.at(QStringLiteral("EmpIngresoValor")),
+                      rtl::DateToStr(revisado && empresa != 1
+                                         ? fechaRevision
+                                         : empleados.FieldByName(QStringLiteral("fec_ingr")).AsDateTime()));
+        }
+        EXPECT_EQ(vistos, 1);
+    }
 }
 
 // The withdrawal sheet: one file per selected employee; a contract with a register row of the date shows
