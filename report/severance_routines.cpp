@@ -2,6 +2,7 @@
 // contract being printed, its frozen-severance line, its withdrawal request, and the names of position
 // states, withdrawal reasons and third parties.
 
+#include "catalog/DNmFespo.h"
 #include "library/UGnLibre.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/data/DataSet.h"
@@ -12,8 +13,6 @@
 #include "report/DNmReporte.h"
 #include "report/contract_list.h"
 #include "report/named_params.h"
-
-#include <QHash>
 
 namespace {
 
@@ -26,19 +25,8 @@ const data::TField& Campo(const data::TDataSet& dataSet, const char16_t* field)
 
 QString NombreMotivoCesantias(const QString& pStCodigo)
 {
-    static const QHash<QString, QString> motivos{
-        {QStringLiteral("E"), QStringLiteral("Educación")},
-        {QStringLiteral("V"), QStringLiteral("Adquisición de Vivienda")},
-        {QStringLiteral("L"), QStringLiteral("Adquisición de Lote")},
-        {QStringLiteral("C"), QStringLiteral("Adquisición de Casa - Lote")},
-        {QStringLiteral("H"), QStringLiteral("Cancelación Hipotecaria")},
-        {QStringLiteral("R"), QStringLiteral("Reparaciones Locativas")},
-        {QStringLiteral("G"), QStringLiteral("Gastos de Escrituración")},
-        {QStringLiteral("I"), QStringLiteral("Gastos de Impuestos")},
-        {QStringLiteral("D"), QStringLiteral("Dotación de Vivienda")},
-        {QStringLiteral("O"), QStringLiteral("Otros")},
-    };
-    return motivos.value(pStCodigo);
+    // The catalogue words the request's reasons for the parameter form already.
+    return TDtmNmFespo::MotivoRetiro(pStCodigo);
 }
 
 bool TDtmNmReporte::AbrirQuerys()

@@ -10,27 +10,6 @@ using engine_testing::FechaDe;
 
 class SeveranceRoutinesTest : public engine_testing::EngineTest {};
 
-TEST(SeveranceReasonTest, EachCodeHasItsReasonAndAnyOtherNone)
-{
-    const std::vector<std::pair<const char*, const char*>> casos{
-        {"E", "Educación"},
-        {"V", "Adquisición de Vivienda"},
-        {"L", "Adquisición de Lote"},
-        {"C", "Adquisición de Casa - Lote"},
-        {"H", "Cancelación Hipotecaria"},
-        {"R", "Reparaciones Locativas"},
-        {"G", "Gastos de Escrituración"},
-        {"I", "Gastos de Impuestos"},
-        {"D", "Dotación de Vivienda"},
-        {"O", "Otros"},
-        {"X", ""},
-        {"", ""},
-        {"e", ""},
-    };
-    for (const auto& [codigo, motivo] : casos)
-        EXPECT_EQ(NombreMotivoCesantias(QString::fromUtf8(codigo)), QString::fromUtf8(motivo)) << codigo;
-}
-
 // The frozen-severance filter names the contract with its quotes doubled, and gives the lines back their
 // whole filter afterwards.
 TEST_F(SeveranceRoutinesTest, TheFrozenSeveranceFilterQuotesTheContractAndIsUndone)

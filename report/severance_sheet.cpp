@@ -14,6 +14,7 @@
 #include "report/DNmReporte.h"
 #include "report/company_countries.h"
 #include "report/severance_answers.h"
+#include "report/severance_script.h"
 
 #include <QHash>
 #include <QList>
@@ -24,6 +25,18 @@ namespace {
 const data::TField& Campo(const data::TDataSet& dataSet, const char16_t* field)
 {
     return dataSet.FieldByName(QString::fromUtf16(field));
+}
+
+// The contract's withdrawal request of the process date.
+struct TSolicitud {
+    rtl::Variant Motivo, Valor;
+};
+TSolicitud Solicitud(TDtmNmReporte& motor)
+{
+    QString motivo;
+    double valor = 0;
+    motor.ObtenerSolicitudCesantias(motivo, valor);
+    return {rtl::Variant(motivo), rtl::Variant(valor)};
 }
 
 } // namespace
@@ -68,20 +81,8 @@ bool TDtmNmReporte::frxCesanParGetValue(const QString& VarName, rtl::Variant& Va
          [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerNombreNivel(2)); }},
         {QStringLiteral("gStNmbNiv5"),
          [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerNombreNivel(5)); }},
-        {QStringLiteral("gStMotRetiro"),
-         [](TDtmNmReporte& m) {
-             QString motivo;
-             double valor = 0;
-             m.ObtenerSolicitudCesantias(motivo, valor);
-             return rtl::Variant(motivo);
-         }},
-        {QStringLiteral("gDoVlrSoli"),
-         [](TDtmNmReporte& m) {
-             QString motivo;
-             double valor = 0;
-             m.ObtenerSolicitudCesantias(motivo, valor);
-             return rtl::Variant(valor);
-         }},
+        {QStringLiteral("gStMotRetiro"), [](TDtmNmReporte& m) { return Solicitud(m).Motivo; }},
+        {QStringLiteral("gDoVlrSoli"), [](TDtmNmReporte& m) { return Solicitud(m).Valor; }},
     };
     return ResponderCesantias(respuestas, *this, VarName, Value);
 }
@@ -109,6 +110,8 @@ double TDtmNmReporte::BasesDelProtocolo(const QString& pStProtocolo)
 // ---- Layout script ------------------------------------------------------------------------------------
 
 namespace {
+
+using namespace severance_script;
 
 // The rules of the layout frxCesanPar over the bands and objects of its file: the dates and amounts of
 // each contract's sheet, its advances, the discount line, the net to pay, the Bolivian wording and the
@@ -143,18 +146,9 @@ public:
     }
 
 private:
-    static double Numero(reporting::TReport& report, const QString& expresion)
-    {
-        const rtl::Variant valor = report.Calc(expresion);
-        return valor.IsNull() || valor.IsEmpty() ? 0 : valor.ToDouble();
-    }
     static double Registro(reporting::TReport& report, const char* campo)
     {
         return Numero(report, QStringLiteral("<QryRegLiqu.\"%1\">").arg(QLatin1String(campo)));
-    }
-    static QString Moneda(double valor)
-    {
-        return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, 12, 2);
     }
     static QString FechaLarga(reporting::TReport& report, const QString& expresion)
     {
@@ -162,25 +156,6 @@ private:
         if (fecha.IsNull() || fecha.IsEmpty() || fecha.ToDouble() == 0)
             return {};
         return rtl::FormatDateTime(QStringLiteral("dd 'de' mmmm 'de' yyyy"), fecha.ToDateTime());
-    }
-    static void Texto(reporting::TReport& report, const char16_t* nombre, const QString& texto)
-    {
-        if (reporting::TLayoutObject* objeto = report.FindObject(QString::fromUtf16(nombre)))
-            objeto->Text = texto;
-    }
-    static void Mostrar(reporting::TReport& report, std::initializer_list<QString> nombres, bool visible)
-    {
-        for (const QString& nombre : nombres)
-            if (reporting::TLayoutObject* objeto = report.FindObject(nombre))
-                objeto->Visible = visible;
-    }
-    static bool Bolivia(reporting::TReport& report)
-    {
-        return Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cSmBolivia;
-    }
-    static bool ConDescuentos(reporting::TReport& report)
-    {
-        return report.Calc(QStringLiteral("<gBoDesSobreCesantias>")).ToBoolean();
     }
     static double DescuentoDeCesantias(reporting::TReport& report)
     {

@@ -16,6 +16,7 @@
 #include "report/DNmReporte.h"
 #include "report/company_countries.h"
 #include "report/severance_answers.h"
+#include "report/severance_script.h"
 
 #include <QHash>
 #include <functional>
@@ -142,6 +143,8 @@ bool TDtmNmReporte::frxRptCesantiasUserFunction(const QString& MethodName,
 
 namespace {
 
+using namespace severance_script;
+
 // The values of one contract's box, computed afresh for each contract so that nothing of the one before
 // is left (a frozen line above all).
 struct TValoresCesantia {
@@ -205,11 +208,6 @@ private:
     {
         return report.Calc(expresion).ToString();
     }
-    static double Numero(reporting::TReport& report, const QString& expresion)
-    {
-        const rtl::Variant valor = report.Calc(expresion);
-        return valor.IsNull() || valor.IsEmpty() ? 0 : valor.ToDouble();
-    }
     static QString Registro(reporting::TReport& report, const char* campo)
     {
         return Cadena(report, QStringLiteral("<QryRegLiqu.\"%1\">").arg(QLatin1String(campo)));
@@ -225,33 +223,6 @@ private:
         if (fecha.IsNull() || fecha.IsEmpty() || fecha.ToDouble() == 0)
             return {};
         return rtl::DateToStr(fecha.ToDateTime());
-    }
-    static QString Moneda(double valor)
-    {
-        return rtl::FloatToStrF(valor, rtl::TFloatFormat::ffCurrency, 12, 2);
-    }
-    static void Texto(reporting::TReport& report, const QString& nombre, const QString& texto)
-    {
-        if (reporting::TLayoutObject* objeto = report.FindObject(nombre))
-            objeto->Text = texto;
-    }
-    static void Texto(reporting::TReport& report, const char16_t* nombre, const QString& texto)
-    {
-        Texto(report, QString::fromUtf16(nombre), texto);
-    }
-    static void Mostrar(reporting::TReport& report, std::initializer_list<QString> nombres, bool visible)
-    {
-        for (const QString& nombre : nombres)
-            if (reporting::TLayoutObject* objeto = report.FindObject(nombre))
-                objeto->Visible = visible;
-    }
-    static bool Bolivia(reporting::TReport& report)
-    {
-        return Numero(report, QStringLiteral("<gSmPaiEmpr>")) == cSmBolivia;
-    }
-    static bool ConDescuentos(reporting::TReport& report)
-    {
-        return Valor(report, QStringLiteral("<gBoDesSobreCesantias>")).ToBoolean();
     }
     static bool Parcial(reporting::TReport& report)
     {
