@@ -1,4 +1,5 @@
 #include "db/DemoData.h"
+#include "library/MontoEscrito.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqliteDatabase.h"
 #include "platform/reporting/PreparedReport.h"
@@ -466,16 +467,17 @@ TEST_F(SeveranceLayoutsTest, AWithdrawalSheetShowsTheRequestTheCausationTheBaseA
             const auto largo = [](const data::TField& campo) {
                 return rtl::FormatDateTime(QStringLiteral("dd 'de' mmmm 'de' yyyy"), campo.AsDateTime());
             };
-            for (const QString& esperado :
-                 {QStringLiteral("Autorizado el retiro por ") + motivo,
-                  QStringLiteral("Fecha Inicial de Causación ") +
-                      largo(registro->FieldByName(QStringLiteral("FEC_DESD"))),
-                  QStringLiteral("Fecha Final de Causación ") +
-                      largo(registro->FieldByName(QStringLiteral("FEC_HAST"))),
-                  QStringLiteral("Salario Base De Liquidación ") + Moneda(base),
-                  QStringLiteral("Neto a Pagar ") +
-                      Moneda(Valor(*registro, "VAL_PCES") + Valor(*registro, "VAL_PINT")),
-                  QStringLiteral("Son : "), QStringLiteral(" *****"), caso.Texto})
+            const double neto = Valor(*registro, "VAL_PCES") + Valor(*registro, "VAL_PINT");
+            const auto trabajo = OpenText(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR < 0"));
+            const QString letras = MontoALetras(static_cast<std::int16_t>(caso.Empresa), trabajo.get(), neto);
+            for (const QString& esperado : {QStringLiteral("Autorizado el retiro por ") + motivo,
+                                            QStringLiteral("Fecha Inicial de Causación ") +
+                                                largo(registro->FieldByName(QStringLiteral("FEC_DESD"))),
+                                            QStringLiteral("Fecha Final de Causación ") +
+                                                largo(registro->FieldByName(QStringLiteral("FEC_HAST"))),
+                                            QStringLiteral("Salario Base De Liquidación ") + Moneda(base),
+                                            QStringLiteral("Neto a Pagar ") + Moneda(neto),
+                                            QStringLiteral("Son : ") + letras.simplified(), caso.Texto})
                 EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n"
                                                       << texto.toStdString();
             EXPECT_FALSE(texto.contains(caso.OtroTexto));
