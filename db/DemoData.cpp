@@ -145,6 +145,16 @@ QDate DemoProcessDate()
     return QDate(2025, 6, 30);
 }
 
+QDate DemoPartialSeveranceDate()
+{
+    return demo::PartialSeveranceDate();
+}
+
+QDate DemoYearEndSeveranceDate()
+{
+    return demo::YearEndSeveranceDate();
+}
+
 void GenerateDemoDatabase(const QString& path, const TDemoOptions& options)
 {
     CheckRequest(path, options);

@@ -19,6 +19,10 @@ struct TDemoOptions {
 // The process date of every company's last payroll period: the leaving date of the contracts due for
 // settlement and the date of their settlement lines.
 QDate DemoProcessDate();
+// The dates of the severance runs: partial severance paid during the year, and the year's severance
+// consigned at its end.
+QDate DemoPartialSeveranceDate();
+QDate DemoYearEndSeveranceDate();
 
 // Writes a coherent payroll world into a new SQLite database at path: companies of every country the
 // module knows and one per customer switch, their catalogues and parameters, employees with contracts

@@ -151,27 +151,24 @@ TDtmNmReporte::TDtmNmReporte()
     frxDBBasesEcua.SetDataSet(&CdsBasesEcua);
     frxCdsResumen.SetDataSet(&CdsResumen);
     frxDBFirma.SetDataSet(&CdsFirma);
-    frxReport.OnGetValue = [this](const QString& name, rtl::Variant& value) {
-        return frxReportGetValue(name, value);
+    const auto answer = [this](reporting::TReport& report, TValorLayout value, TFuncionLayout function) {
+        report.OnGetValue = [this, value](const QString& name, rtl::Variant& result) {
+            return (this->*value)(name, result);
+        };
+        if (function)
+            report.OnUserFunction =
+                [this, function](const QString& name, const std::vector<rtl::Variant>& arguments,
+                                 rtl::Variant& result) { return (this->*function)(name, arguments, result); };
     };
-    frxReport.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
-                                      rtl::Variant& result) {
-        return frxReportUserFunction(name, arguments, result);
-    };
-    frxReport1.OnGetValue = [this](const QString& name, rtl::Variant& value) {
-        return frxReport1GetValue(name, value);
-    };
-    frxReport1.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
-                                       rtl::Variant& result) {
-        return frxReport1UserFunction(name, arguments, result);
-    };
-    frxReport2.OnGetValue = [this](const QString& name, rtl::Variant& value) {
-        return frxReport2GetValue(name, value);
-    };
-    frxReport2.OnUserFunction = [this](const QString& name, const std::vector<rtl::Variant>& arguments,
-                                       rtl::Variant& result) {
-        return frxReport2UserFunction(name, arguments, result);
-    };
+    answer(frxReport, &TDtmNmReporte::frxReportGetValue, &TDtmNmReporte::frxReportUserFunction);
+    answer(frxReport1, &TDtmNmReporte::frxReport1GetValue, &TDtmNmReporte::frxReport1UserFunction);
+    answer(frxReport2, &TDtmNmReporte::frxReport2GetValue, &TDtmNmReporte::frxReport2UserFunction);
+    answer(frxRptTarvo, &TDtmNmReporte::frxRptTarvoGetValue, nullptr);
+    answer(frxRptDefinitivaPe, &TDtmNmReporte::frxRptDefinitivaPeGetValue,
+           &TDtmNmReporte::frxRptDefinitivaPeUserFunction);
+    answer(frxRptCesantias, &TDtmNmReporte::frxRptCesantiasGetValue,
+           &TDtmNmReporte::frxRptCesantiasUserFunction);
+    answer(frxCesanPar, &TDtmNmReporte::frxCesanParGetValue, &TDtmNmReporte::frxCesanParUserFunction);
     // The prose report reads its own rows and the engine's record of each.
     frxDBEmbargos.SetDataSet(&cdsEmbargos);
     frxDBLogoTarvo.SetDataSet(&cdsLogoTarvo);
@@ -179,16 +176,6 @@ TDtmNmReporte::TDtmNmReporte()
     fDtsReporteTarvo.SetDataSet(&cdsReporteTarvo);
     fDtsReporteTarvo.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsReporteTarvoFirst(sender); };
     fDtsReporteTarvo.OnNext = [this](reporting::TReportDataSet& sender) { fDtsReporteTarvoFirst(sender); };
-    frxRptTarvo.OnGetValue = [this](const QString& name, rtl::Variant& value) {
-        return frxRptTarvoGetValue(name, value);
-    };
-    frxRptDefinitivaPe.OnGetValue = [this](const QString& name, rtl::Variant& value) {
-        return frxRptDefinitivaPeGetValue(name, value);
-    };
-    frxRptDefinitivaPe.OnUserFunction =
-        [this](const QString& name, const std::vector<rtl::Variant>& arguments, rtl::Variant& result) {
-            return frxRptDefinitivaPeUserFunction(name, arguments, result);
-        };
     fDtsEmpleado.OnOpen = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoOpen(sender); };
     fDtsEmpleado.OnFirst = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoFirst(sender); };
     fDtsEmpleado.OnNext = [this](reporting::TReportDataSet& sender) { fDtsEmpleadoNext(sender); };

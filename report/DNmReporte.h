@@ -38,11 +38,20 @@ inline QString MensajeSinRegistros()
     return QStringLiteral("No se hallaron registros para reportar en este periodo.");
 }
 
+// The text of a severance withdrawal reason code; empty for an unknown code.
+QString NombreMotivoCesantias(const QString& pStCodigo);
+
 // The settlement report engine: created for one in-process run, given the run's parameters and the
 // catalogue's datasets, asked for the documents, and freed. It borrows every dataset it is lent and frees
 // none of them.
 class TDtmNmReporte : public ui::TDataModule {
 public:
+    // A layout's value event and its script functions, as the engine answers them.
+    using TValorLayout = bool (TDtmNmReporte::*)(const QString& VarName, rtl::Variant& Value);
+    using TFuncionLayout = bool (TDtmNmReporte::*)(const QString& MethodName,
+                                                   const std::vector<rtl::Variant>& Params,
+                                                   rtl::Variant& Result);
+
     TDtmNmReporte();
     TDtmNmReporte(const TDtmNmReporte&) = delete;
     TDtmNmReporte& operator=(const TDtmNmReporte&) = delete;
@@ -183,9 +192,12 @@ public:
     QString ObtenerNombreTipoDocumento();
     // Whether the reviewers hold a review of the current employee contract.
     bool TieneRevision();
-    // Review date for company 332, else the seniority date under employer substitution, else the hiring
-    // date.
+    // The review date for the company of review dates when the contract has one, else the seniority date
+    // under employer substitution, else the hiring date.
     rtl::TDateTime ObtenerFechaInicial();
+    // The company whose documents date a contract from its review date; a contract of it without one is
+    // dated as any other company's.
+    static constexpr std::int16_t cSmEmpresaFechaRevision = 332;
     void ObtenerEtiquetaSueldo(QString& pStEtiqueta, double& pDoValor);
     // The amount text without its currency signs.
     static QString LimpiarValorMoneda(const QString& pStValor);
@@ -392,6 +404,32 @@ public:
     rtl::TDateTime gDtCausaTrunca = 0;
     // The Peru layout's signature picture row.
     reporting::TReportDataSet frxDBFirma{QStringLiteral("CdsFirma")};
+    // ---- Severance layouts (severance_routines.cpp, severance_statement.cpp, severance_sheet.cpp) ----
+    // The severance statement's values and functions (format A of a partial or consigned run) and the
+    // withdrawal sheet's (format B); names as for the other layouts.
+    bool frxRptCesantiasGetValue(const QString& VarName, rtl::Variant& Value);
+    bool frxRptCesantiasUserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
+                                     rtl::Variant& Result);
+    bool frxCesanParGetValue(const QString& VarName, rtl::Variant& Value);
+    bool frxCesanParUserFunction(const QString& MethodName, const std::vector<rtl::Variant>& Params,
+                                 rtl::Variant& Result);
+    // The sum of the contract's bases on the process date of the concepts of a salary protocol; 0
+    // without concepts or bases.
+    double BasesDelProtocolo(const QString& pStProtocolo);
+    // Puts QryEmpleado on the current QryLocal contract and opens its severance register rows (on the
+    // last one of a partial severance) and the partial-payment sums of its period. The answer means
+    // nothing.
+    bool AbrirQuerys();
+    // pBoFiltra: narrows the settlement lines to the contract's frozen-severance concept and answers
+    // whether it has such a line; otherwise gives the lines back their whole filter and answers true.
+    bool ManejaCesanCongeladas(bool pBoFiltra);
+    // The reason and value of the contract's withdrawal request on the process date; empty and 0 without
+    // one.
+    void ObtenerSolicitudCesantias(QString& pStMotivo, double& pDoValor);
+    // The name of the company's position state; empty when there is none.
+    QString NombreEstadoCargo(const QString& pStCodigo);
+    // The third party's name and surname; empty when there is none.
+    QString NombreTercero(double pExCodTerc);
 
     // ---- Document output (document_output.cpp) ------------------------------------------------------
     // Sets the format A titles and sends frxReport to the output of the mode; always true.

@@ -113,10 +113,7 @@ bool TDtmNmReporte::frxReportGetValue(const QString& VarName, rtl::Variant& Valu
              const data::TField& estado = empleado(m, u"cod_esca");
              if (estado.IsNull())
                  return std::nullopt;
-             TDtmGnLibre::ReConsultar(*m.QryNmEscar, {m.gSmCodEmpr});
-             if (!m.QryNmEscar->Locate(QStringLiteral("COD_ESCA"), estado.AsString()))
-                 return rtl::Variant(QString());
-             return rtl::Variant(Texto(*m.QryNmEscar, QStringLiteral("NOM_ESCA")));
+             return rtl::Variant(m.NombreEstadoCargo(estado.AsString()));
          }},
         {QStringLiteral("gStTipDocu"),
          [](TDtmNmReporte& m) { return rtl::Variant(m.ObtenerNombreTipoDocumento()); }},

@@ -20,8 +20,6 @@
 
 namespace {
 
-// The company whose start date is the review date.
-constexpr std::int16_t cSmEmpresaRevision = 332;
 constexpr std::int16_t cSmColombia = 1;
 
 const data::TField& Campo(const data::TDataSet& dataSet, const char16_t* field)
@@ -295,7 +293,7 @@ bool TDtmNmReporte::TieneRevision()
 
 rtl::TDateTime TDtmNmReporte::ObtenerFechaInicial()
 {
-    if (gSmCodEmpr == cSmEmpresaRevision)
+    if (gSmCodEmpr == cSmEmpresaFechaRevision && !Campo(*QryEmpleado, u"fec_revi").IsNull())
         return Campo(*QryEmpleado, u"fec_revi").AsDateTime();
     // Under employer substitution the contract's seniority comes from the former employer.
     if (Recortado(*QryEmpleado, u"SUS_PATR") == QStringLiteral("S"))

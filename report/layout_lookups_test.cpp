@@ -308,17 +308,22 @@ TEST_F(LayoutLookupsTest, TheStartDateIsTheReviewDateForCompany332ElseTheSeniori
         std::int16_t Empresa;
         const char16_t* Sustitucion;
         rtl::TDateTime Fecha;
+        bool ConRevision = true;
     };
     const std::vector<TCaso> casos{{1, u"S", antiguedad},
                                    {1, u"N", ingreso},
                                    {1, u"", ingreso},
                                    {332, u"S", revision},
-                                   {332, u"N", revision}};
+                                   {332, u"N", revision},
+                                   // Without a review date the company's contract is dated as anyone's.
+                                   {332, u"S", antiguedad, false},
+                                   {332, u"N", ingreso, false}};
     for (const TCaso& caso : casos) {
         SCOPED_TRACE(testing::Message()
                      << caso.Empresa << " " << QString::fromUtf16(caso.Sustitucion).toStdString());
         Engine().gSmCodEmpr = caso.Empresa;
         Cambiar(QStringLiteral("SUS_PATR"), QString::fromUtf16(caso.Sustitucion));
+        Cambiar(QStringLiteral("fec_revi"), caso.ConRevision ? Variant::FromDate(revision) : Variant::Null());
         EXPECT_EQ(Engine().ObtenerFechaInicial(), caso.Fecha);
     }
 }

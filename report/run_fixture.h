@@ -111,7 +111,8 @@ protected:
     }
 
     // tipo: 0 definitive, 1 partial, 2 consigned; formato: 0 A, 1 B, 2 C. A definitive run pays on the
-    // demo world's process date, a severance run on the date of its partial advances. The signature
+    // demo world's process date, a partial severance run on the date of its partial advances, a consigned
+    // one on the last day of the year it consigns. The signature
     // picture of Peru is a small file of the folder.
     void PrepararCorrida(int tipo, int formato, int empresa, bool pdf)
     {
@@ -129,7 +130,9 @@ protected:
             Catalogue().QryGnEmpre.FieldByName(QStringLiteral("PAI_EMPR")).AsInteger());
         motor.gSmNroReli = -1;
         motor.gStDriver = QStringLiteral("ORA");
-        motor.gDtFecProc = FechaDe(tipo == 0 ? db::DemoProcessDate() : QDate(2025, 3, 14));
+        motor.gDtFecProc = FechaDe(tipo == 0   ? db::DemoProcessDate()
+                                   : tipo == 1 ? db::DemoPartialSeveranceDate()
+                                               : db::DemoYearEndSeveranceDate());
         motor.gStSimboloMoneda = QStringLiteral("$");
         motor.gStFiltQryEmpleado = QStringLiteral("cod_empl > 0");
         motor.gStNombProg = QStringLiteral("NMLIDEFI");

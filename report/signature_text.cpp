@@ -16,8 +16,9 @@
 
 namespace {
 
-// The program text of the run's document; none for a severance run in format A or C, which keeps the
-// row it has.
+// The program text of the run's document: the withdrawal sheet of a consigned severance has the
+// consignment text, a partial one the partial-payment text; none for a severance run in format A or C,
+// which keeps the row it has.
 std::optional<int> NumeroTexto(int tipCesa, int reporte, bool sustitucion, bool cesion)
 {
     if (tipCesa == 0) {
@@ -26,7 +27,7 @@ std::optional<int> NumeroTexto(int tipCesa, int reporte, bool sustitucion, bool 
         return 1;
     }
     if (reporte == 1)
-        return 2;
+        return tipCesa == 2 ? 3 : 2;
     return std::nullopt;
 }
 

@@ -549,6 +549,66 @@ void WritePartialSeverance(TWorld& world, const TContract& c, const TSettlement&
                          c.Salary, prototype::BaseSalarial, u"LIQUIDACION PARCIAL DE CESANTIAS"});
 }
 
+// The cooperative pays partial severance to many of its contracts: besides the advance of March, one a
+// month earlier with its interest, through a severance payroll that also pays frozen severance and takes a
+// loan instalment; and the Bolivian company consigns or advances the indemnity for time of service. These
+// rows came later to the world: each contract draws them from a stream of its own, and numbers them 0 (and
+// -1), below the registers it had, so that everything the seed gave before stays as it was.
+constexpr int PartialSeveranceCompany = 7;
+
+void WriteLaterSeveranceRows(TWorld& world, const TContract& c, const TSettlement& s)
+{
+    static const TTable bases{"NM_BASES",
+                              {"COD_EMPR", "COD_EMPL", "NRO_CONT", "PRO_CESO", "CON_LIQU", "COD_CONC",
+                               "FEC_LIQU", "FEC_BASE", "VAL_BASE", "COD_PROT", "OBS_ERVA"}};
+    const QDate earlier = PartialSeveranceDate().addMonths(-1);
+    const bool cooperative = c.Company->Code == PartialSeveranceCompany;
+    const bool bolivia = c.Country->Code == 11;
+    if (!(cooperative || bolivia) || !EarnsBenefits(c) || !c.Due || !s.SeveranceStart.isValid() ||
+        c.Hired > earlier.addDays(-60) || s.SeveranceStart >= earlier)
+        return;
+    const TOwnStream own(world, ContractSeed(c.Company->Code, c.Employee, c.Number, 23));
+    TRandom& random = world.Random;
+    TContract closed = c;
+    closed.Accumulated = true;
+    const QDate end = YearEndSeveranceDate();
+    if (bolivia && c.Hired < end) {
+        // Last year's indemnity, consigned at its end: numbered before this year's advance.
+        const QDate first = std::max(c.Hired, QDate(end.year(), 1, 1));
+        const int days = DaysBetween(c.Calendar, first, end);
+        const double severance = Amount(c, s.Base * days / 360);
+        WriteSeveranceRow(world, c, -1,
+                          {u'F', first, end, end, days, 0, s.Base, severance, 0, severance, 0, QString()});
+    }
+    const int days = DaysBetween(c.Calendar, s.SeveranceStart, earlier);
+    const double accrued = Amount(c, s.Base * days / 360);
+    // Interest runs on this year's days only, also for a retroactive severance counted from the hiring.
+    const int yearDays =
+        DaysBetween(c.Calendar, std::max(s.SeveranceStart, QDate(earlier.year(), 1, 1)), earlier);
+    const double interest = c.Country->SeveranceInterest ? Amount(c, accrued * yearDays / 360 * 0.12) : 0;
+    const double paid = Amount(c, accrued * random.Between(30, 60) / 100);
+    world.Writer.Insert(SeveranceRequests, {c.Company->Code, c.Employee, c.Number, earlier, u"PC", paid,
+                                            QString(QChar(u"EVLCHRGIDO"[random.Below(10)])), u"P"});
+    WriteSeveranceRow(world, c, 0,
+                      {u'P', s.SeveranceStart, earlier, earlier, days, 0, s.Base, accrued, interest, paid,
+                       interest, QString()});
+    std::vector<TLine> lines{{CesantiasParciales, s.SeveranceStart, earlier, static_cast<double>(days), paid,
+                              s.Base, static_cast<double>(days)}};
+    if (interest > 0)
+        lines.push_back({Intereses, s.SeveranceStart, earlier, static_cast<double>(days), interest, accrued,
+                         static_cast<double>(days)});
+    // A contract that moved to the annualised regime is still paid the severance frozen under the
+    // retroactive one, by instalments; every cooperative contract repays a loan instalment from it.
+    if (cooperative && c.Regime == u'C')
+        lines.push_back({CesantiasCongeladas, s.SeveranceStart, earlier, 1, Amount(c, c.Salary * 0.5), 0, 0});
+    if (cooperative)
+        lines.push_back({Prestamo, earlier, earlier, 1, Amount(c, paid * 0.1), 0, 0});
+    WriteLines(world, closed, lines, QString(), earlier, u"C");
+    world.Writer.Insert(bases,
+                        {c.Company->Code, c.Employee, c.Number, u"C", CesantiasParciales, Sueldo, earlier,
+                         earlier, c.Salary, prototype::BaseSalarial, u"LIQUIDACION PARCIAL DE CESANTIAS"});
+}
+
 void WriteRegisters(TWorld& world, const TContract& c, const TSettlement& s, const QString& marker,
                     int& number)
 {
@@ -746,6 +806,7 @@ void WriteSettlement(TWorld& world, TCompanyState& company, const TContract& con
     int registerNumber = 0;
     WriteYearEndSeverance(world, contract, registerNumber);
     WritePartialSeverance(world, contract, settlement, registerNumber);
+    WriteLaterSeveranceRows(world, contract, settlement);
     // The first settlement of a re-settled contract was paid and closed with its payroll.
     TContract first = contract;
     first.Accumulated = contract.Accumulated || contract.Resettlements > 0;
