@@ -282,6 +282,66 @@ TEST_F(ProseRecordTest, AFridayLeavingDateInALeapYearIsWrittenAsTheSunday)
     EXPECT_TRUE(r.ProsaVacaciones.startsWith(QStringLiteral("Hasta el 7 de julio de 2024, son ")));
 }
 
+TEST_F(ProseRecordTest, TheWorldsFridayLeaverIsCutOnTheSundayWithItsAbsences)
+{
+    // The company's contract that left on a Friday and is settled with the payroll of the process date,
+    // with its unpaid leave, its Christmas bonus register row and its indemnity line, as the world wrote
+    // them.
+    const data::TDataPacket filas = FDb->Query(
+        QStringLiteral(
+            "SELECT c.COD_EMPL, c.NRO_CONT, c.FEC_INGR, c.FEC_DEJA, p.FEC_DESD, p.DIA_NOTR, p.BAS_LIQU, "
+            "p.VAL_PRIM, l.NUM_DIAS, i.CAN_ACUM, i.VAL_TOTA, i.VAL_ACUM FROM NM_CONTR c JOIN NM_PRIMA p ON "
+            "p.COD_EMPR = c.COD_EMPR AND p.COD_EMPL = c.COD_EMPL AND p.NRO_CONT = c.NRO_CONT AND p.COD_CONC "
+            "= 14 "
+            "AND p.TIP_LPRI = 'D' JOIN NM_PRENO l ON l.COD_EMPR = c.COD_EMPR AND l.COD_EMPL = c.COD_EMPL AND "
+            "l.NRO_CONT = c.NRO_CONT AND l.COD_CONC = 14 JOIN NM_PRENO i ON i.COD_EMPR = c.COD_EMPR AND "
+            "i.COD_EMPL = c.COD_EMPL AND i.NRO_CONT = c.NRO_CONT AND i.COD_CONC = 17 AND i.FEC_ACUM = "
+            "'2025-06-30 00:00:00' WHERE c.COD_EMPR = 6 AND strftime('%w', c.FEC_DEJA) = '5'"),
+        [](const QString&) { return Variant(); });
+    ASSERT_EQ(filas.Rows.size(), 1u);
+    const data::TRecordValues& f = filas.Rows.front();
+    const double empleado = f[0].ToDouble();
+    const QString contrato = f[1].ToString();
+    const rtl::TDateTime ingreso = f[2].ToDateTime();
+    const rtl::TDateTime viernes = f[3].ToDateTime();
+    const rtl::TDateTime domingo = viernes + 2;
+
+    Llenar();
+    data::TClientDataSet& reporte = Engine().cdsReporteTarvo;
+    ASSERT_TRUE(reporte.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), Variant::ArrayOf({empleado, contrato})));
+    EXPECT_EQ(reporte.FieldByName(QStringLiteral("FEC_DEJA")).AsString(), Lower(domingo));
+    EXPECT_EQ(reporte.FieldByName(QStringLiteral("FEC_DEJC")).AsDateTime(), viernes);
+
+    const TRegistrosTarvo* registro = Engine().gDcRegistrosTarvo->Find(ClaveRegistro(empleado, contrato));
+    ASSERT_NE(registro, nullptr);
+    const TEmpleadoTarvo& r = registro->EmpleadoTarvo;
+    EXPECT_TRUE(r.Cesantias);
+    EXPECT_TRUE(r.Vacaciones);
+    EXPECT_TRUE(r.PrimaTecnica);
+    // The Christmas bonus runs to the Sunday and names the days of leave.
+    const rtl::TDateTime desde = f[4].ToDateTime();
+    ASSERT_TRUE(r.PrimaNavidad);
+    EXPECT_EQ(
+        T(r.ProsaPrimaNavidad),
+        T(QStringLiteral("Laboró durante %1 días, del %2 al %3 (tuvo %4 días de ausencia), que le dan "
+                         "derecho a %5 días prima, que liquidadas a %6 para un valor a pagar de %7.")
+              .arg(static_cast<int>(domingo - desde) + 1)
+              .arg(Lower(desde), Lower(domingo), prosa::Numero(f[5].ToDouble()), prosa::Dias(f[8].ToDouble()),
+                   prosa::Monto(f[6].ToDouble() * 8), prosa::Monto(f[7].ToDouble()))));
+    EXPECT_EQ(f[5].ToDouble(), 4);
+    // The indemnity counts the service up to the Friday itself, with the same days of leave.
+    ASSERT_TRUE(r.Indemnizacion);
+    EXPECT_EQ(
+        T(r.ProsaIndemnizacion),
+        T(QStringLiteral("Sirvió durante %1 días, contados del %2 al %3 (tuvo 4 días de ausencias), que "
+                         "le dan derecho a %4 días de indemnización, que liquidados a %5, valen %6.")
+              .arg(static_cast<int>(viernes - ingreso) + 1)
+              .arg(TDtmNmReporte::FechaEnLetras(ingreso), TDtmNmReporte::FechaEnLetras(viernes),
+                   prosa::Dias(f[9].ToDouble()), prosa::Monto(f[10].ToDouble() * 8),
+                   prosa::Monto(f[11].ToDouble()))));
+    EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
+}
+
 // Rows of the contract written by a test, removed when it ends.
 const QString Linea = QStringLiteral(
     "INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, FEC_ACUM, FEC_FINA, CAN_ACUM, "
