@@ -327,7 +327,7 @@ const std::vector<int>& GarnishedConcepts()
 }
 
 // The earnings a garnishment takes its shares of and what the shares add up to, each share rounded to
-// whole units with halves to even, as the settlement rounds them.
+// whole units with halves to even, as the garnishment detail of the prose report takes them.
 std::pair<double, double> GarnishedShares(const TContract& c, const TSettlement& s)
 {
     double garnished = 0;
