@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -166,16 +167,18 @@ TEST_F(DemoDatabase, CountsFollowTheNumberOfEmployees)
         const std::string staff =
             " COD_EMPL NOT IN (SELECT COD_EMPL FROM GN_USUAR WHERE COD_EMPL IS NOT NULL)";
         // The employees asked for, the newcomer of the labour settlement of country 12, the general manager
-        // with an integral salary, and the trainee and the veteran of the Peru documents.
-        const int people = employees + 4;
+        // with an integral salary, the trainee and the veteran of the Peru documents and the three people of
+        // the prose customer's documents.
+        const int people = employees + 7;
         EXPECT_EQ(database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE" + staff), people);
-        // A due contract each, a second one for one employee, and for some an earlier one that ended.
+        // A due contract each, a second one for one employee, and for some an earlier one that ended. One
+        // of the prose customer's people left on the Friday before the process date.
         const std::string due =
             "FROM NM_CONTR b JOIN " + std::string(ProcessDates) + " p ON p.COD_EMPR = b.COD_EMPR AND ";
         EXPECT_EQ(database.Count("SELECT COUNT(DISTINCT b.COD_EMPR || '-' || b.COD_EMPL) " + due +
                                  "b.FEC_DEJA = p.FEC_PROC"),
-                  people);
-        EXPECT_LE(database.Count("SELECT COUNT(*) " + due + "b.FEC_DEJA = p.FEC_PROC"), people + 1);
+                  people - 1);
+        EXPECT_LE(database.Count("SELECT COUNT(*) " + due + "b.FEC_DEJA = p.FEC_PROC"), people);
         EXPECT_GE(database.Count("SELECT COUNT(*) " + due +
                                  "b.FEC_DEJA = p.FEC_PROC AND b.TIP_SALA = 'I' AND b.COD_EMPR = 8"),
                   1);
@@ -212,7 +215,8 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
               database.Count("SELECT COUNT(*) FROM NM_CONTR"));
 
     // The lines of each due contract on its company's process date, read on the date column the company's
-    // V0000273 chooses, as the settlement query reads them.
+    // V0000273 chooses, as the settlement query reads them. A contract is due when it ends in the week of
+    // the process date, whose payroll settles it.
     const std::string lines = Lines;
     const std::string settled =
         "SELECT b.COD_EMPR, b.COD_EMPL, b.NRO_CONT, "
@@ -220,7 +224,8 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
         "SUM(CASE WHEN l.COD_CONC = 1 THEN 1 ELSE 0 END), COUNT(l.COD_CONC), COUNT(c.COD_CONC) "
         "FROM NM_CONTR b JOIN " +
         std::string(ProcessDates) +
-        " p ON p.COD_EMPR = b.COD_EMPR AND b.FEC_DEJA = p.FEC_PROC "
+        " p ON p.COD_EMPR = b.COD_EMPR AND b.FEC_DEJA > date(p.FEC_PROC, '-7 days') "
+        "AND b.FEC_DEJA <= p.FEC_PROC "
         "JOIN GN_EMPRE e ON e.COD_EMPR = b.COD_EMPR "
         "JOIN GN_VCONF v ON v.COD_EMPR = b.COD_EMPR AND v.COD_PAIS = e.PAI_EMPR AND v.COD_VARI = 'V0000273' "
         "LEFT JOIN " +
@@ -233,8 +238,9 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
         "GROUP BY b.COD_EMPR, b.COD_EMPL, b.NRO_CONT";
     const auto contracts = database.Rows(settled);
     // One employee holds two contracts due; country 12 settles a newcomer, the Quelvar company a general
-    // manager with an integral salary and Peru two more besides.
-    ASSERT_EQ(contracts.size(), 1005u);
+    // manager with an integral salary, Peru two more and the prose customer three people of its documents
+    // besides.
+    ASSERT_EQ(contracts.size(), 1008u);
     for (const auto& contract : contracts) {
         SCOPED_TRACE(contract[0] + " " + contract[1] + " " + contract[2]);
         EXPECT_GT(std::stod(contract[3]), 0) << "net to pay";
@@ -246,7 +252,7 @@ TEST_F(DemoDatabase, EveryDueContractHasItsSettlementOnTheProcessDate)
                   "SELECT COUNT(*) FROM NM_CONTR b JOIN " + std::string(ProcessDates) +
                   " p ON p.COD_EMPR = b.COD_EMPR JOIN " + lines +
                   " l ON l.COD_EMPR = b.COD_EMPR AND l.COD_EMPL = b.COD_EMPL AND l.NRO_CONT = b.NRO_CONT "
-                  "WHERE b.FEC_DEJA < p.FEC_PROC AND l.FEC_ACUM = p.FEC_PROC"),
+                  "WHERE b.FEC_DEJA <= date(p.FEC_PROC, '-7 days') AND l.FEC_ACUM = p.FEC_PROC"),
               0);
     // The process date lies in a period of every due contract's pay period.
     EXPECT_EQ(
@@ -598,6 +604,84 @@ TEST(DemoFiles, TheSettingsNameTheSignaturePictureUnderTheFileRoot)
     EXPECT_EQ(rtl::TIniFile(QDir(root.path()).filePath(QStringLiteral("VNmFespo.ini")))
                   .ReadString(QStringLiteral("PERU"), QStringLiteral("RutaFirma"), QString()),
               QStringLiteral("firmas\\otra.png"));
+}
+
+// The prose customer's contracts due tell every fact its documents can show, each settled with the payroll
+// of the process date.
+TEST_F(DemoDatabase, TheProseCustomerHasEveryFactOfItsDocuments)
+{
+    const TDatabase database(World(10));
+    const std::string due =
+        "FROM NM_CONTR k JOIN GN_VCONF v ON v.COD_EMPR = k.COD_EMPR AND v.COD_VARI = 'V0000224' AND "
+        "v.VAL_VARI = 'S' JOIN " +
+        std::string(ProcessDates) +
+        " p ON p.COD_EMPR = k.COD_EMPR AND k.FEC_DEJA > date(p.FEC_PROC, '-7 days') AND "
+        "k.FEC_DEJA <= p.FEC_PROC WHERE ";
+    const auto line = [](const char* code) {
+        return "EXISTS (SELECT 1 FROM " + std::string(Lines) +
+               " l WHERE l.COD_EMPR = k.COD_EMPR AND l.COD_EMPL = k.COD_EMPL AND l.NRO_CONT = k.NRO_CONT AND "
+               "l.TIP_NOMI = 'D' AND l.FEC_ACUM = p.FEC_PROC AND l.COD_CONC = " +
+               code + ")";
+    };
+    const auto bonusRegister = [](const char* code) {
+        return "EXISTS (SELECT 1 FROM NM_PRIMA r WHERE r.COD_EMPR = k.COD_EMPR AND r.COD_EMPL = k.COD_EMPL "
+               "AND "
+               "r.NRO_CONT = k.NRO_CONT AND r.TIP_LPRI = 'D' AND r.FEC_PAGO = p.FEC_PROC AND r.COD_CONC = " +
+               std::string(code) + ")";
+    };
+    const std::string severanceRegister =
+        "EXISTS (SELECT 1 FROM NM_CESAN c WHERE c.COD_EMPR = k.COD_EMPR AND c.COD_EMPL = k.COD_EMPL AND "
+        "c.NRO_CONT = k.NRO_CONT AND c.TIP_CESA = 'D' AND c.FEC_CESA = p.FEC_PROC AND c.FEC_HAST = "
+        "k.FEC_DEJA)";
+    struct Case {
+        const char* Fact;
+        std::string Condition;
+    };
+    const std::vector<Case> cases{
+        {"Christmas bonus", line("14") + " AND " + bonusRegister("14")},
+        {"extra-legal vacation bonus register", line("19") + " AND " + bonusRegister("19")},
+        {"technical bonus register", line("21") + " AND " + bonusRegister("21")},
+        {"indemnity with its bases on the leaving date",
+         line("17") +
+             " AND EXISTS (SELECT 1 FROM NM_BASES b WHERE b.COD_EMPR = k.COD_EMPR AND b.COD_EMPL = "
+             "k.COD_EMPL AND b.NRO_CONT = k.NRO_CONT AND b.PRO_CESO = 'I' AND b.FEC_LIQU = k.FEC_DEJA)"},
+        {"absences", "EXISTS (SELECT 1 FROM NM_AUSEN a WHERE a.COD_EMPR = k.COD_EMPR AND a.COD_EMPL = "
+                     "k.COD_EMPL AND a.NRO_CONT = k.NRO_CONT)"},
+        {"left on a Friday or a Saturday, settled on the process date",
+         "strftime('%w', k.FEC_DEJA) IN ('5', '6') AND " + line("1") + " AND " + severanceRegister},
+        {"annualised severance", "k.REG_CESA = 'C' AND " + severanceRegister},
+        {"retroactive severance", "k.REG_CESA = 'T' AND " + severanceRegister},
+        {"passport holder", "EXISTS (SELECT 1 FROM BI_EMPLE e WHERE e.COD_EMPR = k.COD_EMPR AND e.COD_EMPL = "
+                            "k.COD_EMPL AND e.TIP_DOCU = 'P' AND e.REL_EMPL LIKE 'PA%') AND " +
+                                line("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Fact);
+        EXPECT_GE(database.Count("SELECT COUNT(*) " + due + c.Condition), 1);
+    }
+
+    // Two garnished employees: each garnishment line is the sum of its shares of the concepts it names,
+    // each share rounded to whole pesos with halves to even, so that no balancing row is needed.
+    int matching = 0;
+    for (const auto& garnishment : database.Rows(
+             "SELECT g.COD_EMPR, g.COD_EMPL, g.NRO_CONT, g.SEC_CONC, g.VAL_ACUM FROM NM_PRENO g JOIN "
+             "(SELECT k.COD_EMPR, k.COD_EMPL, k.NRO_CONT, p.FEC_PROC " +
+             due +
+             "1 = 1) k ON g.COD_EMPR = k.COD_EMPR AND g.COD_EMPL = k.COD_EMPL AND g.NRO_CONT = k.NRO_CONT "
+             "AND g.COD_CONC = 55 AND g.FEC_ACUM = k.FEC_PROC AND g.OBS_ERVA NOT LIKE 'RELIQUIDACION%'")) {
+        const std::string contract = "COD_EMPR = " + garnishment[0] + " AND COD_EMPL = " + garnishment[1] +
+                                     " AND NRO_CONT = '" + garnishment[2] + "'";
+        double shares = 0;
+        for (const auto& share : database.Rows("SELECT COD_CONC, POR_CONC FROM NM_CONEM WHERE COD_EMPR = " +
+                                               garnishment[0] + " AND RMT_EMBA = " + garnishment[3]))
+            for (const std::string& amount :
+                 database.Column("SELECT VAL_ACUM FROM NM_PRENO WHERE " + contract +
+                                 " AND COD_CONC = " + share[0] + " AND TIP_NOMI = 'D'"))
+                shares += std::nearbyint(std::stod(amount) * std::stod(share[1]) / 100);
+        if (shares > 0 && shares == std::stod(garnishment[4]))
+            ++matching;
+    }
+    EXPECT_EQ(matching, 2);
 }
 
 TEST_F(DemoDatabase, UsersPasswordsVerify)

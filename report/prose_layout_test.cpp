@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -26,71 +28,45 @@ protected:
     }
     void TearDown() override
     {
-        for (double copia : FCopias)
-            for (const QString& tabla : TablasDeEmpleado())
-                Ejecutar(QStringLiteral("DELETE FROM %1 WHERE COD_EMPR = 6 AND COD_EMPL = %2")
-                             .arg(tabla, QString::number(copia, 'f', 0)));
         FDb.reset();
         RunTest::TearDown();
     }
 
-    void Ejecutar(const QString& sql)
-    {
-        FDb->Execute(sql, [](const QString&) { return rtl::Variant(); });
-    }
+    // A contract the run settles, as its document shows it: the identification its PDF file is named and
+    // opened with, its surnames as the document writes them, and the numbers of its garnishment lines.
+    struct TDocumentoEsperado {
+        QString Identificacion;
+        QString Contrato;
+        QString Apellidos;
+        QStringList Embargos;
+    };
 
-    static rtl::Variant SinParametros(const QString&) { return rtl::Variant(); }
-
-    // The columns of a table, as a read of none of its rows gives them.
-    QStringList Columnas(const QString& tabla) const
+    // The company's contracts with settlement lines on the process date, from the demo world's own rows.
+    std::vector<TDocumentoEsperado> Esperados() const
     {
-        QStringList nombres;
-        for (const data::TFieldDef& campo :
-             FDb->Query(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(tabla), SinParametros).Fields)
-            nombres << campo.Name.toUpper();
-        return nombres;
-    }
-
-    // The tables that hold rows of a company's employees.
-    QStringList TablasDeEmpleado() const
-    {
-        QStringList tablas;
-        for (const auto& fila :
-             FDb->Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"), SinParametros)
-                 .Rows) {
-            const QStringList columnas = Columnas(fila[0].ToString());
-            if (columnas.contains(QStringLiteral("COD_EMPL")) &&
-                columnas.contains(QStringLiteral("COD_EMPR")))
-                tablas << fila[0].ToString();
+        const data::TDataPacket filas = FDb->Query(
+            QStringLiteral(
+                "SELECT CASE WHEN e.TIP_DOCU IN ('E', 'P', 'D', 'S', 'V') THEN e.REL_EMPL ELSE "
+                "CAST(CAST(e.COD_EMPL AS INTEGER) AS TEXT) END, c.NRO_CONT, e.APE_EMPL, "
+                "(SELECT group_concat(n, ',') FROM (SELECT DISTINCT g.SEC_CONC AS n FROM (SELECT COD_EMPR, "
+                "COD_EMPL, NRO_CONT, COD_CONC, FEC_ACUM, SEC_CONC FROM NM_PRENO UNION ALL SELECT COD_EMPR, "
+                "COD_EMPL, NRO_CONT, COD_CONC, FEC_ACUM, SEC_CONC FROM NM_ACUMU) g WHERE g.COD_EMPR = "
+                "c.COD_EMPR AND g.COD_EMPL = c.COD_EMPL AND g.NRO_CONT = c.NRO_CONT AND g.COD_CONC = 55 AND "
+                "g.FEC_ACUM = '2025-06-30 00:00:00' ORDER BY g.SEC_CONC)) "
+                "FROM NM_CONTR c JOIN BI_EMPLE e ON e.COD_EMPR = c.COD_EMPR AND e.COD_EMPL = c.COD_EMPL "
+                "WHERE c.COD_EMPR = 6 AND EXISTS (SELECT 1 FROM NM_PRENO l WHERE l.COD_EMPR = c.COD_EMPR AND "
+                "l.COD_EMPL = c.COD_EMPL AND l.NRO_CONT = c.NRO_CONT AND l.FEC_ACUM = '2025-06-30 "
+                "00:00:00')"),
+            [](const QString&) { return rtl::Variant(); });
+        std::vector<TDocumentoEsperado> esperados;
+        for (const data::TRecordValues& fila : filas.Rows) {
+            QStringList embargos;
+            for (const QString& numero : fila[3].ToString().split(u',', Qt::SkipEmptyParts))
+                embargos << QStringLiteral("EMBARGO JUDICIAL - (%1)").arg(numero);
+            esperados.push_back({fila[0].ToString(), fila[1].ToString(),
+                                 TDtmNmReporte::NombrePropio(fila[2].ToString().trimmed()), embargos});
         }
-        return tablas;
-    }
-
-    // Another employee of the company with the showcase's contract, rows and all, whose garnishment lines
-    // carry the garnishment number given (0: the lines are left out).
-    void CopiarMuestra(double codigo, int embargo)
-    {
-        FCopias.push_back(codigo);
-        for (const QString& tabla : TablasDeEmpleado()) {
-            QStringList nombres, valores;
-            for (const QString& nombre : Columnas(tabla)) {
-                nombres << nombre;
-                valores << (nombre.compare(u"COD_EMPL", Qt::CaseInsensitive) == 0
-                                ? QString::number(codigo, 'f', 0)
-                                : nombre);
-            }
-            Ejecutar(
-                QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE COD_EMPR = 6 AND COD_EMPL = %4")
-                    .arg(tabla, nombres.join(u','), valores.join(u','), QString::number(Muestra, 'f', 0)));
-        }
-        const QString lineas = QStringLiteral("COD_EMPR = 6 AND COD_EMPL = %1 AND SEC_CONC = 1")
-                                   .arg(QString::number(codigo, 'f', 0));
-        for (const char* tabla : {"NM_PRENO", "NM_ACUMU"})
-            Ejecutar(embargo == 0
-                         ? QStringLiteral("DELETE FROM %1 WHERE %2").arg(QString::fromLatin1(tabla), lineas)
-                         : QStringLiteral("UPDATE %1 SET SEC_CONC = %3 WHERE %2")
-                               .arg(QString::fromLatin1(tabla), lineas)
-                               .arg(embargo));
+        return esperados;
     }
 
     // The text of each document of the preview, in order: a document begins at its title.
@@ -109,18 +85,18 @@ protected:
         return documentos;
     }
 
-    // The garnishment headings of a document's text.
+    // The garnishment headings of a document's text, in order.
     static QStringList Embargos(const QString& texto)
     {
         QStringList encontrados;
-        for (const char16_t* embargo : {u"EMBARGO JUDICIAL - (1)", u"EMBARGO JUDICIAL - (2)"})
-            if (texto.contains(QString::fromUtf16(embargo)))
-                encontrados << QString::fromUtf16(embargo);
+        static const QRegularExpression titulo(QStringLiteral("EMBARGO JUDICIAL - \\(\\d+\\)"));
+        for (const QRegularExpressionMatch& hallado : titulo.globalMatch(texto))
+            if (!encontrados.contains(hallado.captured()))
+                encontrados << hallado.captured();
         return encontrados;
     }
 
     std::unique_ptr<data::TSqliteDatabase> FDb;
-    std::vector<double> FCopias;
 
     // A definitive format-C run of the company with its header picture, to PDF files or the preview.
     void Correr(bool pdf)
@@ -143,12 +119,11 @@ TEST_F(ProseLayoutTest, EachContractGetsItsProseDocument)
 {
     Engine().gBoCamNatu = true;
     Correr(true);
-    const QStringList archivos = Archivos();
-    ASSERT_EQ(archivos.size(), 1) << Errores().join(u'\n').toStdString();
-    const QString archivo = archivos.front();
-    ASSERT_TRUE(archivo.startsWith(QStringLiteral("Liq_Definitiva_C_")));
-    const QString identificacion = archivo.mid(17).section(u'_', 0, 0);
-    const QString texto = testing_support::PdfText(FCarpeta.filePath(archivo), identificacion);
+    ASSERT_EQ(Archivos().size(), Esperados().size()) << Errores().join(u'\n').toStdString();
+    const QString identificacion = QString::number(Muestra, 'f', 0);
+    const QString texto = testing_support::PdfText(
+        FCarpeta.filePath(QStringLiteral("Liq_Definitiva_C_%1_000003.pdf").arg(identificacion)),
+        identificacion);
     for (const char16_t* parte :
          {u"LIQUIDACION DEFINITIVA DE PRESTACIONES SOCIALES", u"DIRECCIÓN DE TALENTO HUMANO", u"CESANTIAS",
           u"INTERESES SOBRE LAS CESANTIAS", u"DESGLOSE DE LA LIQUIDACION CON OTROS CONCEPTOS", u"DEVENGADO",
@@ -160,42 +135,52 @@ TEST_F(ProseLayoutTest, EachContractGetsItsProseDocument)
 
 TEST_F(ProseLayoutTest, EachDocumentHoldsItsOwnGarnishmentsOnly)
 {
-    CopiarMuestra(1010900001, 2);
-    CopiarMuestra(1010900002, 0);
-    const QStringList esperados[] = {
-        {QStringLiteral("EMBARGO JUDICIAL - (1)")}, {QStringLiteral("EMBARGO JUDICIAL - (2)")}, {}};
-    const double codigos[] = {Muestra, 1010900001, 1010900002};
+    // The demo world's company settles garnished employees, each with a garnishment of his own, and one
+    // without any.
+    const std::vector<TDocumentoEsperado> esperados = Esperados();
+    ASSERT_GE(esperados.size(), 3u);
+    int embargados = 0;
+    for (const TDocumentoEsperado& esperado : esperados)
+        embargados += esperado.Embargos.isEmpty() ? 0 : 1;
+    ASSERT_GE(embargados, 2);
+    ASSERT_LT(embargados, static_cast<int>(esperados.size()));
 
     Correr(true);
-    ASSERT_EQ(Archivos().size(), 3u) << Errores().join(u'\n').toStdString();
-    for (int i = 0; i < 3; ++i) {
-        const QString identificacion = QString::number(codigos[i], 'f', 0);
+    ASSERT_EQ(Archivos().size(), esperados.size()) << Errores().join(u'\n').toStdString();
+    for (const TDocumentoEsperado& esperado : esperados) {
+        SCOPED_TRACE(esperado.Identificacion.toStdString());
         const QString texto = testing_support::PdfText(
-            FCarpeta.filePath(QStringLiteral("Liq_Definitiva_C_%1_000003.pdf").arg(identificacion)),
-            identificacion);
-        ASSERT_FALSE(texto.isEmpty()) << identificacion.toStdString();
-        EXPECT_EQ(Embargos(texto), esperados[i]) << identificacion.toStdString();
-        EXPECT_EQ(texto.contains(QStringLiteral("DETALLE DE EMBARGOS")), !esperados[i].isEmpty());
+            FCarpeta.filePath(QStringLiteral("Liq_Definitiva_C_%1_%2.pdf")
+                                  .arg(esperado.Identificacion, esperado.Contrato.trimmed())),
+            esperado.Identificacion);
+        ASSERT_FALSE(texto.isEmpty());
+        EXPECT_EQ(Embargos(texto), esperado.Embargos);
+        EXPECT_EQ(texto.contains(QStringLiteral("DETALLE DE EMBARGOS")), !esperado.Embargos.isEmpty());
     }
 
     CerrarPreliminares();
     NuevoMotor();
     Correr(false);
     const QStringList documentos = DocumentosDelPreliminar();
-    ASSERT_EQ(documentos.size(), 3);
-    // The preview lists the contracts in the order of the run, the showcase first.
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Embargos(documentos[i]), esperados[i]) << i;
-        EXPECT_EQ(documentos[i].contains(QStringLiteral("DETALLE DE EMBARGOS")), !esperados[i].isEmpty())
-            << i;
+    ASSERT_EQ(documentos.size(), static_cast<int>(esperados.size()));
+    // Each document of the preview is known by the surnames it prints.
+    for (const TDocumentoEsperado& esperado : esperados) {
+        SCOPED_TRACE(esperado.Apellidos.toStdString());
+        const auto propio = std::find_if(documentos.begin(), documentos.end(), [&](const QString& texto) {
+            return texto.contains(esperado.Apellidos);
+        });
+        ASSERT_NE(propio, documentos.end());
+        EXPECT_EQ(Embargos(*propio), esperado.Embargos);
+        EXPECT_EQ(propio->contains(QStringLiteral("DETALLE DE EMBARGOS")), !esperado.Embargos.isEmpty());
     }
 }
 
 TEST_F(ProseLayoutTest, SwitchedOffSectionsDoNotPrint)
 {
     Correr(false);
+    const int documentos = static_cast<int>(Esperados().size());
     const QStringList conTodo = DocumentosDelPreliminar();
-    ASSERT_EQ(conTodo.size(), 1);
+    ASSERT_EQ(conTodo.size(), documentos);
     EXPECT_TRUE(conTodo[0].contains(QStringLiteral("BASES DE LIQUIDACIÓN")));
     EXPECT_TRUE(conTodo[0].contains(QStringLiteral("Salario Promedio Cesantías:")));
 
@@ -206,7 +191,7 @@ TEST_F(ProseLayoutTest, SwitchedOffSectionsDoNotPrint)
     Engine().gStRutEncabezado = FCarpeta.filePath(QStringLiteral("encabezado.png"));
     Engine().GeneraReporte();
     const QStringList sinBases = DocumentosDelPreliminar();
-    ASSERT_EQ(sinBases.size(), 1);
+    ASSERT_EQ(sinBases.size(), documentos);
     EXPECT_FALSE(sinBases[0].contains(QStringLiteral("BASES DE LIQUIDACIÓN")));
     EXPECT_FALSE(sinBases[0].contains(QStringLiteral("FUNDAMENTO")));
     EXPECT_TRUE(sinBases[0].contains(QStringLiteral("Notificación Personal")));

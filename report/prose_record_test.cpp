@@ -6,10 +6,13 @@
 #include "platform/data/Field.h"
 #include "platform/data/SqliteDatabase.h"
 #include "platform/rtl/DateTime.h"
+#include "report/contract_list.h"
 #include "report/prose_text.h"
 #include "report/run_fixture.h"
 
 #include <QHash>
+#include <QSet>
+#include <map>
 
 namespace {
 
@@ -55,6 +58,14 @@ protected:
         Engine().PrepararEmpresa();
         Engine().PrepararDefinitiva();
         ASSERT_TRUE(Engine().gDcRegistrosTarvo);
+    }
+
+    // A dataset of the whole run's rows, filtered to the contract's.
+    static data::TClientDataSet& DelContrato(data::TClientDataSet& filas)
+    {
+        filas.SetFilter(settlement_sql::FiltroContrato(Empleado, Contrato));
+        filas.SetFiltered(true);
+        return filas;
     }
 
     const TEmpleadoTarvo& Registro()
@@ -271,6 +282,66 @@ TEST_F(ProseRecordTest, AFridayLeavingDateInALeapYearIsWrittenAsTheSunday)
     EXPECT_TRUE(r.ProsaVacaciones.startsWith(QStringLiteral("Hasta el 7 de julio de 2024, son ")));
 }
 
+TEST_F(ProseRecordTest, TheWorldsFridayLeaverIsCutOnTheSundayWithItsAbsences)
+{
+    // The company's contract that left on a Friday and is settled with the payroll of the process date,
+    // with its unpaid leave, its Christmas bonus register row and its indemnity line, as the world wrote
+    // them.
+    const data::TDataPacket filas = FDb->Query(
+        QStringLiteral(
+            "SELECT c.COD_EMPL, c.NRO_CONT, c.FEC_INGR, c.FEC_DEJA, p.FEC_DESD, p.DIA_NOTR, p.BAS_LIQU, "
+            "p.VAL_PRIM, l.NUM_DIAS, i.CAN_ACUM, i.VAL_TOTA, i.VAL_ACUM FROM NM_CONTR c JOIN NM_PRIMA p ON "
+            "p.COD_EMPR = c.COD_EMPR AND p.COD_EMPL = c.COD_EMPL AND p.NRO_CONT = c.NRO_CONT AND p.COD_CONC "
+            "= 14 "
+            "AND p.TIP_LPRI = 'D' JOIN NM_PRENO l ON l.COD_EMPR = c.COD_EMPR AND l.COD_EMPL = c.COD_EMPL AND "
+            "l.NRO_CONT = c.NRO_CONT AND l.COD_CONC = 14 JOIN NM_PRENO i ON i.COD_EMPR = c.COD_EMPR AND "
+            "i.COD_EMPL = c.COD_EMPL AND i.NRO_CONT = c.NRO_CONT AND i.COD_CONC = 17 AND i.FEC_ACUM = "
+            "'2025-06-30 00:00:00' WHERE c.COD_EMPR = 6 AND strftime('%w', c.FEC_DEJA) = '5'"),
+        [](const QString&) { return Variant(); });
+    ASSERT_EQ(filas.Rows.size(), 1u);
+    const data::TRecordValues& f = filas.Rows.front();
+    const double empleado = f[0].ToDouble();
+    const QString contrato = f[1].ToString();
+    const rtl::TDateTime ingreso = f[2].ToDateTime();
+    const rtl::TDateTime viernes = f[3].ToDateTime();
+    const rtl::TDateTime domingo = viernes + 2;
+
+    Llenar();
+    data::TClientDataSet& reporte = Engine().cdsReporteTarvo;
+    ASSERT_TRUE(reporte.Locate(QStringLiteral("COD_EMPL;NRO_CONT"), Variant::ArrayOf({empleado, contrato})));
+    EXPECT_EQ(reporte.FieldByName(QStringLiteral("FEC_DEJA")).AsString(), Lower(domingo));
+    EXPECT_EQ(reporte.FieldByName(QStringLiteral("FEC_DEJC")).AsDateTime(), viernes);
+
+    const TRegistrosTarvo* registro = Engine().gDcRegistrosTarvo->Find(ClaveRegistro(empleado, contrato));
+    ASSERT_NE(registro, nullptr);
+    const TEmpleadoTarvo& r = registro->EmpleadoTarvo;
+    EXPECT_TRUE(r.Cesantias);
+    EXPECT_TRUE(r.Vacaciones);
+    EXPECT_TRUE(r.PrimaTecnica);
+    // The Christmas bonus runs to the Sunday and names the days of leave.
+    const rtl::TDateTime desde = f[4].ToDateTime();
+    ASSERT_TRUE(r.PrimaNavidad);
+    EXPECT_EQ(
+        T(r.ProsaPrimaNavidad),
+        T(QStringLiteral("Laboró durante %1 días, del %2 al %3 (tuvo %4 días de ausencia), que le dan "
+                         "derecho a %5 días prima, que liquidadas a %6 para un valor a pagar de %7.")
+              .arg(static_cast<int>(domingo - desde) + 1)
+              .arg(Lower(desde), Lower(domingo), prosa::Numero(f[5].ToDouble()), prosa::Dias(f[8].ToDouble()),
+                   prosa::Monto(f[6].ToDouble() * 8), prosa::Monto(f[7].ToDouble()))));
+    EXPECT_EQ(f[5].ToDouble(), 4);
+    // The indemnity counts the service up to the Friday itself, with the same days of leave.
+    ASSERT_TRUE(r.Indemnizacion);
+    EXPECT_EQ(
+        T(r.ProsaIndemnizacion),
+        T(QStringLiteral("Sirvió durante %1 días, contados del %2 al %3 (tuvo 4 días de ausencias), que "
+                         "le dan derecho a %4 días de indemnización, que liquidados a %5, valen %6.")
+              .arg(static_cast<int>(viernes - ingreso) + 1)
+              .arg(TDtmNmReporte::FechaEnLetras(ingreso), TDtmNmReporte::FechaEnLetras(viernes),
+                   prosa::Dias(f[9].ToDouble()), prosa::Monto(f[10].ToDouble() * 8),
+                   prosa::Monto(f[11].ToDouble()))));
+    EXPECT_TRUE(Errores().isEmpty()) << Errores().join(u'\n').toStdString();
+}
+
 // Rows of the contract written by a test, removed when it ends.
 const QString Linea = QStringLiteral(
     "INSERT INTO NM_PRENO (COD_EMPR, COD_EMPL, NRO_CONT, COD_CONC, TIP_NOMI, FEC_ACUM, FEC_FINA, CAN_ACUM, "
@@ -286,32 +357,52 @@ QString SinLinea(int concepto)
 TEST_F(ProseRecordTest, GarnishmentRowsBelongToTheirContractAndAddUpToTheWithheldLines)
 {
     Llenar();
+    // The rows of each garnished contract of the run: its garnishments, concepts and what they add up to.
+    struct TEmbargado {
+        QSet<int> Embargos;
+        QList<int> Conceptos;
+        double Total = 0;
+    };
+    std::map<QString, TEmbargado> embargados;
     data::TClientDataSet& filas = Engine().cdsEmbargos;
-    // The lines of garnishment 1 lie in both line tables; its rows are written once all the same.
-    const double retenido = Fila(QStringLiteral(
-        "SELECT SUM(VAL_ACUM) FROM (SELECT VAL_ACUM FROM NM_PRENO WHERE COD_EMPR = :P AND "
-        "COD_EMPL = :E AND NRO_CONT = :C AND SEC_CONC = 1 UNION ALL SELECT VAL_ACUM FROM "
-        "NM_ACUMU WHERE COD_EMPR = :P AND COD_EMPL = :E AND NRO_CONT = :C AND SEC_CONC = 1)"))[0]
-                                .ToDouble();
-    double total = 0;
-    QList<int> conceptos;
     for (filas.First(); !filas.Eof(); filas.Next()) {
-        EXPECT_EQ(filas.FieldByName(QStringLiteral("COD_EMPL")).AsFloat(), Empleado);
-        EXPECT_EQ(filas.FieldByName(QStringLiteral("NRO_CONT")).AsString(), Contrato);
-        EXPECT_EQ(filas.FieldByName(QStringLiteral("RMT_EMBA")).AsInteger(), 1);
-        conceptos << filas.FieldByName(QStringLiteral("COD_CONC")).AsInteger();
-        total += filas.FieldByName(QStringLiteral("VAL_TOTA")).AsFloat();
+        TEmbargado& embargado =
+            embargados[ClaveRegistro(filas.FieldByName(QStringLiteral("COD_EMPL")).AsFloat(),
+                                     filas.FieldByName(QStringLiteral("NRO_CONT")).AsString())];
+        embargado.Embargos << filas.FieldByName(QStringLiteral("RMT_EMBA")).AsInteger();
+        embargado.Conceptos << filas.FieldByName(QStringLiteral("COD_CONC")).AsInteger();
+        embargado.Total += filas.FieldByName(QStringLiteral("VAL_TOTA")).AsFloat();
     }
-    // Salary, service bonus and the vacation concept, each once, then the salary's balancing row.
-    EXPECT_EQ(conceptos, (QList<int>{1, 13, 15, 1}));
-    EXPECT_DOUBLE_EQ(total, retenido);
+    // The showcase and two more employees of the company are garnished, each by a garnishment of his own.
+    ASSERT_EQ(embargados.size(), 3u);
+    QSet<int> vistos;
+    for (const auto& [clave, embargado] : embargados) {
+        SCOPED_TRACE(clave.toStdString());
+        ASSERT_EQ(embargado.Embargos.size(), 1);
+        const int embargo = *embargado.Embargos.begin();
+        EXPECT_FALSE(vistos.contains(embargo));
+        vistos << embargo;
+        // The lines of a garnishment may lie in both line tables; its rows are written once all the same.
+        const double retenido =
+            Fila(
+                QStringLiteral("SELECT SUM(VAL_ACUM) FROM (SELECT VAL_ACUM FROM NM_PRENO WHERE COD_EMPR = :P "
+                               "AND SEC_CONC = %1 UNION ALL SELECT VAL_ACUM FROM NM_ACUMU WHERE COD_EMPR = "
+                               ":P AND SEC_CONC = %1)")
+                    .arg(embargo))[0]
+                .ToDouble();
+        EXPECT_DOUBLE_EQ(embargado.Total, retenido);
+        // Salary, service bonus and the vacation concept, each once. The showcase's line is a share of the
+        // salary alone, which its balancing row of the salary makes up; the others' shares are their line.
+        EXPECT_EQ(embargado.Conceptos, clave == ClaveRegistro(Empleado, Contrato) ? (QList<int>{1, 13, 15, 1})
+                                                                                  : (QList<int>{1, 13, 15}));
+    }
 
     // Without a salary concept no balancing row is written.
     Cambiar(QStringLiteral("UPDATE NM_PARCO SET COD_SUEL = NULL WHERE COD_EMPR = 6"),
             QStringLiteral("UPDATE NM_PARCO SET COD_SUEL = 1 WHERE COD_EMPR = 6"));
     NuevoMotor();
     Llenar();
-    EXPECT_EQ(Engine().cdsEmbargos.RecordCount(), 3);
+    EXPECT_EQ(Engine().cdsEmbargos.RecordCount(), 9);
 }
 
 TEST_F(ProseRecordTest, TheIndemnityCountsTheServersDaysNotWorked)
@@ -347,7 +438,11 @@ TEST_F(ProseRecordTest, ADayCountTheServerRefusesIsTheEmployeesErrorAndNoSentenc
     const TEmpleadoTarvo& r = Registro();
     EXPECT_TRUE(r.Indemnizacion);
     EXPECT_EQ(T(r.ProsaIndemnizacion), "");
-    const QStringList errores = Errores();
+    // Every contract of the run with an indemnity has its error; the showcase's names its contract.
+    QStringList errores;
+    for (const QString& error : Errores())
+        if (error.contains(QStringLiteral("Empleado: 1010003598 - ")))
+            errores << error;
     ASSERT_EQ(errores.size(), 1);
     EXPECT_TRUE(errores.front().contains(QStringLiteral("Empleado: 1010003598 - Contrato: 000003 - No se "
                                                         "obtuvieron del servidor los días trabajados y no "
@@ -375,7 +470,7 @@ TEST_F(ProseRecordTest, TwoExtraLegalBonusesGiveTwoRowsAndTwoSentencesInOrder)
                     .arg(valor),
                 QStringLiteral("DELETE FROM NM_PRIMA WHERE COD_EMPR = 6 AND COD_CONC = %1").arg(concepto));
     Llenar();
-    data::TClientDataSet& filas = Engine().cdsPrimaExtraLegal;
+    data::TClientDataSet& filas = DelContrato(Engine().cdsPrimaExtraLegal);
     QStringList nombres;
     for (filas.First(); !filas.Eof(); filas.Next()) {
         EXPECT_EQ(filas.FieldByName(QStringLiteral("CON_ORIG")).AsString(), QStringLiteral("S"));
@@ -416,7 +511,7 @@ TEST_F(ProseRecordTest, ADeductedAdjustmentOfABonusShowsThePaidBonusLessTheRegis
     Cambiar(prima.arg(QStringLiteral("N"), QStringLiteral("2024-12-20 00:00:00")).arg(21).arg(200000),
             QStringLiteral("DELETE FROM NM_PRIMA WHERE COD_EMPR = 6 AND COD_CONC = 21"));
     Llenar();
-    data::TClientDataSet& filas = Engine().cdsPrimaExtraLegal;
+    data::TClientDataSet& filas = DelContrato(Engine().cdsPrimaExtraLegal);
     ASSERT_TRUE(filas.Locate(QStringLiteral("COD_CONO"), Variant(std::int16_t{21})));
     EXPECT_EQ(filas.FieldByName(QStringLiteral("COD_CONC")).AsInteger(), 25);
     EXPECT_EQ(T(filas.FieldByName(QStringLiteral("CON_ORIG")).AsString()), "N");
@@ -464,7 +559,7 @@ TEST_F(ProseRecordTest, APublicEmployeeGetsTheServicesBonusAndTheCompanysFirstBo
         r.ProsaBonificacionServPrest.endsWith(QStringLiteral(" de bonificación por servicios prestados.")));
     EXPECT_TRUE(r.PrimaTecnica);
     // The company's first bonus (13) is the public employee's extra-legal bonus, from its register row.
-    data::TClientDataSet& filas = Engine().cdsPrimaExtraLegal;
+    data::TClientDataSet& filas = DelContrato(Engine().cdsPrimaExtraLegal);
     ASSERT_EQ(filas.RecordCount(), 1);
     EXPECT_EQ(filas.FieldByName(QStringLiteral("COD_CONO")).AsInteger(), 13);
     ASSERT_EQ(r.ProsaPrimaJunio.size(), 1);

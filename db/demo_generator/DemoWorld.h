@@ -402,6 +402,10 @@ struct TContract {
     QChar PaymentForm;        // FOR_PAGO: C deposit, Q cheque, E cash
     int SeveranceFund = 0;    // NM_ENTID code of the severance fund (AFC), 0 when none
     int Substitute = 0;       // company that took the employer's place (NM_SUSPG), 0 when none
+    // Facts of the prose customer's documents, given only to the people written for them.
+    bool GarnishmentShares = false; // the garnishment line is the sum of its shares of the concepts it names
+    bool ChristmasBonus = false;    // a public servant's Christmas bonus, with its register row
+    bool BonusRegisters = false;    // register rows of the vacation and technical bonuses
 };
 
 // Integral salaries already include the social benefits, and an apprentice's support payment earns none.
@@ -410,7 +414,8 @@ inline bool EarnsBenefits(const TContract& contract)
     return contract.SalaryType != u'I' && contract.Type != u'S';
 }
 
-// Writes the settlement of a contract on its leaving date: lines, registers of severance, bonuses,
+// Writes the settlement of a contract ending on its leaving date, paid with the payroll of the process date
+// when it is due: lines, registers of severance, bonuses,
 // vacations and bases, and what comes with them (requests, garnishments, news, sequences).
 void WriteSettlement(TWorld& world, TCompanyState& company, const TContract& contract);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace db::demo {
 namespace {
@@ -687,6 +688,76 @@ void WritePeruDocumentContracts(TWorld& world, int employees)
     }
 }
 
+// A position of the group whose salary earns benefits: no apprentice, no integral salary. The
+// public-services customer's operative staff are official workers, the others public employees.
+const TPosition& DrawPositionOfGroup(TRandom& random, int group)
+{
+    const TPosition* position = &PickWeighted(random, Positions());
+    while (position->Apprentice || position->Group != group || position->HighWages >= 130)
+        position = &PickWeighted(random, Positions());
+    return *position;
+}
+
+// The public-services customer's documents tell facts its showcase does not: three more people leave in
+// the week of the process date. An operative official worker on the retroactive regime and a directive
+// public employee, who earns the technical bonus and is dismissed without just cause on the Friday before
+// it, each garnished by shares of the concepts the garnishment names, with a Christmas bonus and the
+// register rows of their public bonuses; the directive was on unpaid leave in March. An administrative
+// public employee who identifies with a passport carries no garnishment. They come after everybody else, each
+// from a stream of its own, and go where no review is drawn for them, so that the world the seed gives stays
+// as it was.
+void WriteProseCustomerStaff(TWorld& world, int employees)
+{
+    for (TCompanyState& company : world.Companies) {
+        if (!company.Spec->Tarvo)
+            continue;
+        const TCountry& country = CountryOf(company.Spec->Country);
+        const auto write = [&](int salt, int group, const std::function<void(TPerson&, TContract&)>& shape) {
+            const TOwnStream own(world, ContractSeed(company.Spec->Code, 0, QStringLiteral("PROSA"), salt));
+            TPerson person = DrawPerson(world, country, employees + salt);
+            const TPosition& position = DrawPositionOfGroup(world.Random, group);
+            const QDate hired = group == 2 ? DrawRetroactiveHireDate(world.Random) : QDate();
+            // The Friday leaver is drawn as the process date's own, then moved to its Friday.
+            TContract contract = DrawContract(world, company, person, hired, DemoProcessDate(), &position);
+            contract.ChristmasBonus = true;
+            contract.BonusRegisters = true;
+            shape(person, contract);
+            WritePerson(world, company, person);
+            WriteContract(world, contract);
+            WriteAccounts(world, contract);
+            WriteSettlement(world, company, contract);
+        };
+        const auto garnish = [&](TContract& contract, double percent) {
+            if (contract.Garnishment == 0)
+                contract.Garnishment = company.NextGarnishment++;
+            contract.GarnishmentPercent = percent;
+            contract.GarnishmentShares = true;
+        };
+        write(1, 2, [&](TPerson&, TContract& contract) {
+            contract.Regime = u'T';
+            garnish(contract, 50);
+        });
+        write(2, 3, [&](TPerson&, TContract& contract) {
+            QDate friday = DemoProcessDate();
+            while (friday.dayOfWeek() != Qt::Friday)
+                friday = friday.addDays(-1);
+            contract.Left = friday;
+            contract.Type = u'I';
+            contract.Expiry = QDate();
+            contract.Reason = QString::fromUtf16(DismissalReason());
+            contract.UnpaidLeaveDays = 4;
+            contract.LeaveStart = QDate(friday.year(), 3, 10);
+            garnish(contract, 20);
+        });
+        write(3, 1, [&](TPerson& person, TContract& contract) {
+            person.Document = u'P';
+            person.Written = QStringLiteral("PA") + world.Random.Digits(7);
+            contract.Garnishment = 0;
+        });
+        return;
+    }
+}
+
 } // namespace
 
 void WriteEmployees(TWorld& world, int employees)
@@ -723,6 +794,7 @@ void WriteEmployees(TWorld& world, int employees)
     WriteLabourSettlementNewcomer(world, employees);
     WriteIntegralSalaryContract(world, employees);
     WritePeruDocumentContracts(world, employees);
+    WriteProseCustomerStaff(world, employees);
 }
 
 } // namespace db::demo

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace db::demo {
 namespace {
@@ -88,6 +90,13 @@ double Amount(const TContract& contract, double value)
 double MinimumWage(const TContract& contract)
 {
     return contract.Country->MinimumWage[std::clamp(contract.Left.year() - 2023, 0, 2)];
+}
+
+// A contract due is paid with the payroll of the process date, also when it left a day or two before it;
+// one that ended before was paid on its leaving date.
+QDate PayDate(const TContract& contract)
+{
+    return contract.Due ? DemoProcessDate() : contract.Left;
 }
 
 int ServiceDays(const TContract& contract)
@@ -276,6 +285,19 @@ void AddPublicBonuses(const TContract& c, TSettlement& s)
             {PrimaTecnica, c.PeriodStart, c.Left, 1, Amount(c, c.Salary * 0.2), c.Salary, 0});
 }
 
+// The public servant's Christmas bonus: a month's salary a year, in proportion to the days of the year
+// worked.
+void AddChristmasBonus(const TContract& c, TSettlement& s)
+{
+    const QDate start = std::max(c.Hired, QDate(c.Left.year(), 1, 1));
+    const int days = std::max(0, DaysBetween(c.Calendar, start, c.Left) - c.UnpaidLeaveDays);
+    const double amount = Amount(c, c.Salary * days / 360);
+    s.Bonuses.push_back({SegundaPrima, start, days, c.Salary, amount});
+    s.Earnings.push_back({SegundaPrima, start, c.Left, static_cast<double>(days), amount, c.Salary,
+                          static_cast<double>(days)});
+    s.Bases.push_back({u'P', SegundaPrima, Sueldo, c.Salary, prototype::BaseSalarial});
+}
+
 double Total(const std::vector<TLine>& lines)
 {
     double total = 0;
@@ -295,6 +317,28 @@ double SolidarityPercent(double wages)
     if (wages <= 16)
         return 1;
     return 1 + 0.2 * std::ceil(wages - 16);
+}
+
+// The concepts a garnishment takes its share of.
+const std::vector<int>& GarnishedConcepts()
+{
+    static const std::vector<int> codes = {Sueldo, Vacaciones, Prima};
+    return codes;
+}
+
+// The earnings a garnishment takes its shares of and what the shares add up to, each share rounded to
+// whole units with halves to even, as the garnishment detail of the prose report takes them.
+std::pair<double, double> GarnishedShares(const TContract& c, const TSettlement& s)
+{
+    double garnished = 0;
+    double withheld = 0;
+    for (const TLine& line : s.Earnings)
+        if (std::find(GarnishedConcepts().begin(), GarnishedConcepts().end(), line.Concept) !=
+            GarnishedConcepts().end()) {
+            garnished += line.Amount;
+            withheld += std::nearbyint(line.Amount * c.GarnishmentPercent / 100);
+        }
+    return {garnished, withheld};
 }
 
 void AddDeductions(const TContract& c, TSettlement& s)
@@ -332,9 +376,10 @@ void AddDeductions(const TContract& c, TSettlement& s)
                                 contributionBase, 0});
     if (c.Garnishment > 0) {
         const bool support = c.GarnishmentPercent >= 50;
-        const double seizable =
-            support ? salary.Amount : std::max(0.0, salary.Amount - wage * salary.Days / 30);
-        const double value = Amount(c, seizable * c.GarnishmentPercent / 100);
+        double seizable = support ? salary.Amount : std::max(0.0, salary.Amount - wage * salary.Days / 30);
+        double value = Amount(c, seizable * c.GarnishmentPercent / 100);
+        if (c.GarnishmentShares)
+            std::tie(seizable, value) = GarnishedShares(c, s);
         if (value > 0)
             s.Deductions.push_back(
                 {Embargo, c.PeriodStart, c.Left, c.GarnishmentPercent, value, seizable, 0, c.Garnishment,
@@ -366,6 +411,8 @@ TSettlement Compute(const TContract& c)
     AddIndemnity(c, s);
     if (c.Company->Tarvo && EarnsBenefits(c))
         AddPublicBonuses(c, s);
+    if (c.ChristmasBonus && EarnsBenefits(c))
+        AddChristmasBonus(c, s);
     AddDeductions(c, s);
     return s;
 }
@@ -521,8 +568,8 @@ void WriteYearEndSeverance(TWorld& world, const TContract& c, int& number)
                                 end, salary, prototype::BaseSalarial, u"CONSIGNACION ANUAL DE CESANTIAS"});
     // On leaving, the employer authorises the fund to release what it consigned: a final request.
     if (c.Due && c.SeveranceFund != 0)
-        world.Writer.Insert(SeveranceRequests,
-                            {c.Company->Code, c.Employee, c.Number, c.Left, u"RD", severance, u"T", u"F"});
+        world.Writer.Insert(SeveranceRequests, {c.Company->Code, c.Employee, c.Number, PayDate(c), u"RD",
+                                                severance, u"T", u"F"});
 }
 
 void WritePartialSeverance(TWorld& world, const TContract& c, const TSettlement& s, int& number)
@@ -627,22 +674,24 @@ void WriteRegisters(TWorld& world, const TContract& c, const TSettlement& s, con
     const TValue note = again ? TValue(marker) : nullptr;
     if (s.SeveranceStart.isValid())
         WriteSeveranceRow(world, c, ++number,
-                          {again ? u'R' : u'D', s.SeveranceStart, c.Left, c.Left, s.SeveranceDays,
+                          {again ? u'R' : u'D', s.SeveranceStart, c.Left, PayDate(c), s.SeveranceDays,
                            c.UnpaidLeaveDays, s.Base, s.Severance, s.Interest, s.Severance - s.Advance,
                            s.Interest, marker});
     for (const TBonus& bonus : s.Bonuses)
         world.Writer.Insert(prima, {c.Company->Code, c.Employee, c.Number, again ? u"R" : u"D", bonus.First,
-                                    c.Left, bonus.Days, c.UnpaidLeaveDays, c.Left, bonus.Base, bonus.Concept,
-                                    bonus.Amount, note});
+                                    c.Left, bonus.Days, c.UnpaidLeaveDays, PayDate(c), bonus.Base,
+                                    bonus.Concept, bonus.Amount, note});
     for (const TVacationPeriod& period : s.Vacations)
-        world.Writer.Insert(vacac, {c.Company->Code, c.Employee, c.Number, c.Left, period.First, period.Last,
-                                    c.Salary, c.Variable, note, u"D", again ? u"RELVAC" : u"LIQVAC", u"D",
-                                    period.Days, period.Amount, period.Days, 0.0, 0.0});
+        world.Writer.Insert(vacac,
+                            {c.Company->Code, c.Employee, c.Number, PayDate(c), period.First, period.Last,
+                             c.Salary, c.Variable, note, u"D", again ? u"RELVAC" : u"LIQVAC", u"D",
+                             period.Days, period.Amount, period.Days, 0.0, 0.0});
     const TValue observation = again ? TValue(marker) : TValue(u"LIQUIDACION DEFINITIVA");
+    // The indemnity is settled on the day the contract ended, the other bases with the payroll.
     for (const TBase& base : s.Bases)
-        world.Writer.Insert(bases,
-                            {c.Company->Code, c.Employee, c.Number, QString(base.Process), base.Settled,
-                             base.Concept, c.Left, c.Left, base.Value, base.Prototype, observation});
+        world.Writer.Insert(bases, {c.Company->Code, c.Employee, c.Number, QString(base.Process),
+                                    base.Settled, base.Concept, base.Process == u'I' ? c.Left : PayDate(c),
+                                    c.Left, base.Value, base.Prototype, observation});
 }
 
 // The bonus paid with the ordinary payroll of December, which the settlement leaves out.
@@ -700,7 +749,7 @@ void WriteGarnishment(TWorld& world, const TContract& c)
     TRandom& random = world.Random;
     world.Writer.Insert(embar, {c.Company->Code, c.Garnishment, c.GarnishmentPercent, random.Digits(8),
                                 random.Pick(FirstNames()), DrawSurnames(random)});
-    for (const int code : {Sueldo, Vacaciones, Prima})
+    for (const int code : GarnishedConcepts())
         world.Writer.Insert(conem, {c.Company->Code, c.Garnishment, code, 0.0, c.GarnishmentPercent});
 }
 
@@ -714,7 +763,7 @@ void WriteFrozenSeverance(TWorld& world, const TContract& c)
         return;
     const double years = std::max(1.0, c.Hired.daysTo(QDate(1990, 12, 31)) / 365.0);
     const double total = Amount(c, c.Salary * years);
-    world.Writer.Insert(noved, {c.Company->Code, c.Employee, c.Number, CesantiasCongeladas, c.Left,
+    world.Writer.Insert(noved, {c.Company->Code, c.Employee, c.Number, CesantiasCongeladas, PayDate(c),
                                 Amount(c, total / 4), 1.0, total, ClerkUser()});
 }
 
@@ -723,8 +772,8 @@ void WriteSequence(TWorld& world, TCompanyState& company, const TContract& c)
     static const TTable clide{"NM_CLIDE",
                               {"COD_EMPR", "COD_EMPL", "NRO_CONT", "SEC_DEFI", "FEC_PAGO", "FEC_DEJA"}};
     if (company.Spec->ShowsSequence && c.Due)
-        world.Writer.Insert(clide,
-                            {c.Company->Code, c.Employee, c.Number, company.NextSequence++, c.Left, c.Left});
+        world.Writer.Insert(
+            clide, {c.Company->Code, c.Employee, c.Number, company.NextSequence++, PayDate(c), c.Left});
 }
 
 // The loan balance the settlement could not withhold stays as a news item not settled.
@@ -739,7 +788,7 @@ void WriteUnappliedNews(TWorld& world, const TContract& c, const TSettlement& s)
         if (line.Concept == Prestamo)
             loanApplied += line.Amount;
     if (c.Loan > loanApplied)
-        world.Writer.Insert(nosld, {c.Company->Code, c.Left, c.Employee, c.Number, Prestamo,
+        world.Writer.Insert(nosld, {c.Company->Code, PayDate(c), c.Employee, c.Number, Prestamo,
                                     Amount(c, c.Loan - loanApplied)});
 }
 
@@ -758,15 +807,15 @@ void WritePublicRegisters(TWorld& world, const TContract& c, const TSettlement& 
     for (const TLine& line : s.Earnings) {
         if (line.Concept == PrimaVacaciones || line.Concept == BonificacionRecreacion)
             world.Writer.Insert(exvac,
-                                {c.Company->Code, c.Employee, c.Number, ++sequence, line.Concept, c.Left,
+                                {c.Company->Code, c.Employee, c.Number, ++sequence, line.Concept, PayDate(c),
                                  line.First, line.Last, line.Quantity, line.Base, line.Amount});
         // The request row keeps the period the bonus is paid for and the day its right was recognised:
         // the running year of the services bonus, recognised on completing it, and the running
         // quinquennium of the seniority bonus, whose right came with the last completed one.
         const auto request = [&](const QDate& first, const QDate& last, const QDate& recognised) {
-            world.Writer.Insert(mboni, {c.Company->Code, c.Employee, c.Number, line.Concept, c.Left, first,
-                                        last, recognised, 1.0, DaysBetween(c.Calendar, line.First, line.Last),
-                                        line.Amount, u"L"});
+            world.Writer.Insert(mboni, {c.Company->Code, c.Employee, c.Number, line.Concept, PayDate(c),
+                                        first, last, recognised, 1.0,
+                                        DaysBetween(c.Calendar, line.First, line.Last), line.Amount, u"L"});
         };
         if (line.Concept == BonificacionServicios)
             request(line.First, line.Last, line.First.addYears(1));
@@ -775,6 +824,23 @@ void WritePublicRegisters(TWorld& world, const TContract& c, const TSettlement& 
             request(running, line.Last, running.addDays(-1));
         }
     }
+}
+
+// The register rows of the public bonuses a contract is paid besides the legal one: the vacation bonus
+// and the technical bonus, each over the period of its line.
+void WriteBonusRegisters(TWorld& world, const TContract& c, const TSettlement& s)
+{
+    static const TTable prima{"NM_PRIMA",
+                              {"COD_EMPR", "COD_EMPL", "NRO_CONT", "TIP_LPRI", "FEC_DESD", "FEC_HAST",
+                               "DIA_LABO", "DIA_NOTR", "FEC_PAGO", "BAS_LIQU", "COD_CONC", "VAL_PRIM",
+                               "OBS_ERVA"}};
+    if (!c.BonusRegisters)
+        return;
+    for (const TLine& line : s.Earnings)
+        if (line.Concept == PrimaVacaciones || line.Concept == PrimaTecnica)
+            world.Writer.Insert(prima, {c.Company->Code, c.Employee, c.Number, u"D", line.First, line.Last,
+                                        DaysBetween(c.Calendar, line.First, line.Last), c.UnpaidLeaveDays,
+                                        PayDate(c), line.Base, line.Concept, line.Amount, nullptr});
 }
 
 // Each round left out part of a raise: it is settled again on a salary two, three, four... per cent
@@ -792,8 +858,8 @@ void WriteResettlement(TWorld& world, TCompanyState& company, const TContract& c
     again.Accumulated = contract.Accumulated || round < contract.Resettlements;
     const TSettlement corrected = Compute(again);
     const QString marker = ResettlementMarker(round);
-    WriteLines(world, again, corrected.Earnings, marker, again.Left, u"D");
-    WriteLines(world, again, corrected.Deductions, marker, again.Left, u"D");
+    WriteLines(world, again, corrected.Earnings, marker, PayDate(again), u"D");
+    WriteLines(world, again, corrected.Deductions, marker, PayDate(again), u"D");
     WriteRegisters(world, again, corrected, marker, registerNumber);
     WriteSequence(world, company, again);
 }
@@ -810,8 +876,8 @@ void WriteSettlement(TWorld& world, TCompanyState& company, const TContract& con
     // The first settlement of a re-settled contract was paid and closed with its payroll.
     TContract first = contract;
     first.Accumulated = contract.Accumulated || contract.Resettlements > 0;
-    WriteLines(world, first, settlement.Earnings, QString(), contract.Left, u"D");
-    WriteLines(world, first, settlement.Deductions, QString(), contract.Left, u"D");
+    WriteLines(world, first, settlement.Earnings, QString(), PayDate(contract), u"D");
+    WriteLines(world, first, settlement.Deductions, QString(), PayDate(contract), u"D");
     WriteRegisters(world, contract, settlement, QString(), registerNumber);
     WriteOrdinaryBonus(world, contract, settlement);
     WriteMonthlyBases(world, contract);
@@ -820,6 +886,7 @@ void WriteSettlement(TWorld& world, TCompanyState& company, const TContract& con
     WriteSequence(world, company, contract);
     WriteUnappliedNews(world, contract, settlement);
     WritePublicRegisters(world, contract, settlement);
+    WriteBonusRegisters(world, contract, settlement);
     for (int round = 1; round <= contract.Resettlements; ++round)
         WriteResettlement(world, company, contract, round, registerNumber);
 }
