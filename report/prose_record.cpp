@@ -16,6 +16,7 @@
 #include "report/document_choice.h"
 #include "report/named_params.h"
 #include "report/prose_text.h"
+#include "report/weekend_rule.h"
 
 #include <set>
 
@@ -558,7 +559,7 @@ void TDtmNmReporte::LlenarRegistroTarvo(TRegistrosTarvo& pRegistro)
     if (Campo(*QryEmpleado, u"reg_cesa").AsString() == QStringLiteral("T") ||
         Recortado(*QryEmpleado, u"cod_mdej") == QStringLiteral("CR"))
         TDtmGnLibre::ReConsultar(*QryNmPcesaTarvo, {gSmCodEmpr});
-    const rtl::TDateTime corte = prosa::DomingoSiguiente(Campo(*QryEmpleado, u"fec_deja").AsDateTime());
+    const rtl::TDateTime corte = DomingoSiFinDeSemana(Campo(*QryEmpleado, u"fec_deja").AsDateTime());
 
     LlenarEmbargosTarvo(base);
     AgregarFilaReporteTarvo(corte);

@@ -9,6 +9,7 @@
 #include "report/contract_list.h"
 #include "report/prose_text.h"
 #include "report/run_fixture.h"
+#include "report/weekend_rule.h"
 
 #include <QHash>
 #include <QSet>
@@ -132,7 +133,7 @@ protected:
         return QStringLiteral("Laboró durante %1 días, contados del %2 al %3%4, que le dan derecho a una "
                               "proporción de %5 días de cesantías, liquidadas a %6 cada día, para un valor a "
                               "pagar de %7 menos anticipos cesantías %8, para un saldo cesantías de %9.")
-            .arg(QString::number(dias), Lower(desde), Lower(prosa::DomingoSiguiente(fin)), ausencia,
+            .arg(QString::number(dias), Lower(desde), Lower(DomingoSiFinDeSemana(fin)), ausencia,
                  prosa::Dias(r[4].ToDouble()), prosa::Monto(r[3].ToDouble() * 8), prosa::Monto(valor),
                  prosa::Monto(anticipos), prosa::Monto(valor - anticipos));
     }

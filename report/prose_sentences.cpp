@@ -13,6 +13,7 @@
 #include "report/named_params.h"
 #include "report/prose_record.h"
 #include "report/prose_text.h"
+#include "report/weekend_rule.h"
 
 #include <QStringList>
 
@@ -98,7 +99,7 @@ void TDtmNmReporte::ObtenerProsa(int pInTipoProsa, const QString& pStFiltroPreno
         fin = Fecha(*QryNmCesanTarvo, u"FEC_HAST");
     else if (pInTipoProsa != tpPrimaVacaciones)
         fin = retiro;
-    fin = prosa::DomingoSiguiente(fin);
+    fin = DomingoSiFinDeSemana(fin);
     const double horas = HorasPorMes();
     const std::optional<double> factor = FactorRemuneracion();
     // Without a factor a daily value stays as it was before the multiplication.

@@ -125,18 +125,6 @@ QString Entero(std::int64_t pInValor)
     return rtl::IntToStr(pInValor);
 }
 
-rtl::TDateTime DomingoSiguiente(rtl::TDateTime pDtFecha)
-{
-    switch (rtl::DayOfWeek(pDtFecha)) {
-    case 6: // Friday
-        return pDtFecha + 2;
-    case 7: // Saturday
-        return pDtFecha + 1;
-    default:
-        return pDtFecha;
-    }
-}
-
 double DiasCompletos(rtl::TDateTime pDtDesde, rtl::TDateTime pDtHasta)
 {
     return std::floor(std::abs(pDtHasta - pDtDesde));

@@ -20,8 +20,6 @@ QString Numero(double pDoValor);
 // A whole number in figures.
 QString Entero(std::int64_t pInValor);
 
-// A Friday or a Saturday moves to the following Sunday; any other day stays.
-rtl::TDateTime DomingoSiguiente(rtl::TDateTime pDtFecha);
 // Whole days between two dates, in either order.
 double DiasCompletos(rtl::TDateTime pDtDesde, rtl::TDateTime pDtHasta);
 // 366 when the date lies in a leap year, else 365.

@@ -2,6 +2,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "report/DNmReporte.h"
 #include "report/prose_text.h"
+#include "report/weekend_rule.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(ProseTextTest, FridaysAndSaturdaysMoveToTheSunday)
         int Day, Moved;
     } cases[] = {{5, 7}, {6, 7}, {7, 7}, {8, 8}, {4, 4}}; // July 2024: Friday the 5th
     for (const auto& c : cases)
-        EXPECT_EQ(prosa::DomingoSiguiente(rtl::EncodeDate(2024, 7, c.Day)), rtl::EncodeDate(2024, 7, c.Moved))
+        EXPECT_EQ(DomingoSiFinDeSemana(rtl::EncodeDate(2024, 7, c.Day)), rtl::EncodeDate(2024, 7, c.Moved))
             << c.Day;
 }
 
