@@ -71,8 +71,7 @@ public:
     // Records the failures of the files done so far, in order; with pEsperar waits for every file.
     void Anotar(bool pEsperar)
     {
-        while (!FArchivos.empty() && (pEsperar || FArchivos.front().Escrito.wait_for(std::chrono::seconds(
-                                                      0)) == std::future_status::ready)) {
+        while (!FArchivos.empty() && (pEsperar || Terminado(FArchivos.front().Escrito))) {
             TArchivo archivo = std::move(FArchivos.front());
             FArchivos.pop_front();
             try {
@@ -84,6 +83,11 @@ public:
     }
 
 private:
+    static bool Terminado(const std::future<void>& pEscrito)
+    {
+        return pEscrito.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+
     struct TArchivo {
         QString Codigo;
         QString Contrato;
