@@ -1,32 +1,29 @@
 #include "platform/reporting/PdfFilePool.h"
 
 #include <QThread>
-#include <QThreadPool>
 #include <algorithm>
 #include <exception>
 #include <utility>
 
 namespace reporting {
-namespace {
 
-// One document handed to a worker, with the promise its caller waits on.
-struct TPdfJob {
+// One document handed over, with the promise its caller waits on.
+struct TPdfFilePool::TJob {
     TPreparedReport Report;
     TPdfExportOptions Options;
+    QString Path;
     std::promise<void> Written;
-};
 
-void SaveInto(TPdfJob& job, const QString& path)
-{
-    try {
-        SavePdf(job.Report, job.Options, path);
-        job.Written.set_value();
-    } catch (...) {
-        job.Written.set_exception(std::current_exception());
+    void Save()
+    {
+        try {
+            SavePdf(Report, Options, Path);
+            Written.set_value();
+        } catch (...) {
+            Written.set_exception(std::current_exception());
+        }
     }
-}
-
-} // namespace
+};
 
 int PdfWriterThreads()
 {
@@ -39,50 +36,69 @@ TPdfFilePool::TPdfFilePool(int threads) : FThreads(std::max(1, threads))
 {
     if (FThreads == 1)
         return;
-    FWorkers = std::make_unique<QThreadPool>();
-    FWorkers->setMaxThreadCount(FThreads);
+    FWorkers.reserve(static_cast<std::size_t>(FThreads));
+    for (int i = 0; i < FThreads; ++i)
+        FWorkers.emplace_back([this] { Work(); });
 }
 
 TPdfFilePool::~TPdfFilePool()
 {
     WaitForDone();
+    {
+        const std::lock_guard lock(FMutex);
+        FClosing = true;
+    }
+    FChanged.notify_all();
+    for (std::thread& worker : FWorkers)
+        worker.join();
 }
 
 void TPdfFilePool::WaitForDone()
 {
-    if (FWorkers)
-        FWorkers->waitForDone();
+    std::unique_lock lock(FMutex);
+    FChanged.wait(lock, [&] { return FWriting.isEmpty(); });
 }
 
 std::future<void> TPdfFilePool::Save(TPreparedReport report, TPdfExportOptions options, const QString& path)
 {
-    auto job = std::make_shared<TPdfJob>(TPdfJob{std::move(report), std::move(options), {}});
+    auto job = std::make_shared<TJob>(TJob{std::move(report), std::move(options), path, {}});
     std::future<void> written = job->Written.get_future();
-    if (!FWorkers) {
-        SaveInto(*job, path);
+    if (FWorkers.empty()) {
+        job->Save();
         return written;
     }
     {
         std::unique_lock lock(FMutex);
         FChanged.wait(lock, [&] { return FWriting.size() <= FThreads && !FWriting.contains(path); });
         FWriting.append(path);
+        FWaiting.push_back(std::move(job));
     }
-    FWorkers->start([this, path, job]() mutable {
-        SaveInto(*job, path);
-        // The pages leave memory before the next document may come in.
-        job.reset();
-        Written(path);
-    });
+    FChanged.notify_all();
     return written;
 }
 
-void TPdfFilePool::Written(const QString& path)
+void TPdfFilePool::Work()
 {
-    {
-        const std::lock_guard lock(FMutex);
-        FWriting.removeOne(path);
+    for (;;) {
+        std::shared_ptr<TJob> job;
+        {
+            std::unique_lock lock(FMutex);
+            FChanged.wait(lock, [&] { return FClosing || !FWaiting.empty(); });
+            if (FWaiting.empty())
+                return;
+            job = std::move(FWaiting.front());
+            FWaiting.pop_front();
+        }
+        job->Save();
+        const QString path = job->Path;
+        // The pages leave memory before the next document may come in.
+        job.reset();
+        {
+            const std::lock_guard lock(FMutex);
+            FWriting.removeOne(path);
+        }
+        FChanged.notify_all();
     }
-    FChanged.notify_all();
 }
 
 } // namespace reporting

@@ -10,11 +10,12 @@
 #include <QString>
 #include <QStringList>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <memory>
 #include <mutex>
-
-class QThreadPool;
+#include <thread>
+#include <vector>
 
 namespace reporting {
 
@@ -42,13 +43,18 @@ public:
     void WaitForDone();
 
 private:
-    void Written(const QString& path);
+    struct TJob;
+
+    // A worker: takes the documents handed over, in order, until the pool goes.
+    void Work();
 
     const int FThreads;
-    std::unique_ptr<QThreadPool> FWorkers; // none with one thread
     std::mutex FMutex;
     std::condition_variable FChanged;
-    QStringList FWriting; // the paths being written, one entry per document
+    std::deque<std::shared_ptr<TJob>> FWaiting; // handed over, not yet taken by a worker
+    QStringList FWriting;                       // the paths handed over and not yet written
+    bool FClosing = false;
+    std::vector<std::thread> FWorkers; // none with one thread; the last member, so they start last
 };
 
 } // namespace reporting
