@@ -8,11 +8,13 @@
 #include "platform/rtl/Variant.h"
 #include "platform/ui/DataModule.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SDCOMConnection;
@@ -274,9 +276,37 @@ public:
     rtl::TDateTime gDtFechConcepto = 0;
     double gExCantConcepto = 0;
 
+    // ---- Lookups of a run ---------------------------------------------------------------------------------
+    // While a run lasts, lookups whose answer no run changes (the names of cost centres and organisation
+    // units, the user's employee code, the program texts) are asked once; outside a run they always ask.
+    class TCorrida {
+    public:
+        explicit TCorrida(TDtmNmFespo& pCatalogo) : FCatalogo(pCatalogo)
+        {
+            FCatalogo.FConsultasCorrida.emplace();
+        }
+        ~TCorrida() { FCatalogo.FConsultasCorrida.reset(); }
+        TCorrida(const TCorrida&) = delete;
+        TCorrida& operator=(const TCorrida&) = delete;
+
+    private:
+        TDtmNmFespo& FCatalogo;
+    };
+    // The key of a lookup: what it reads and the values it reads it by.
+    static QString ClaveDeLaCorrida(const QString& pStConsulta, const std::vector<rtl::Variant>& pValores);
+    // The answer the run keeps for the key, else pPreguntar's, kept for the rest of the run.
+    rtl::Variant ConsultaDeLaCorrida(const QString& pStClave,
+                                     const std::function<rtl::Variant()>& pPreguntar);
+    // False the first time the run asks for the key (and always outside a run), true afterwards.
+    bool LeidoEnLaCorrida(const QString& pStClave);
+    // The cleaned name of the unit of QryGnNiveles for (company, tree, level, unit); empty when none.
+    QString NombreNivel(const std::vector<rtl::Variant>& pValores);
+
 private:
     const TzrContextoCorrida& Context() const;
     std::int32_t Company() const;
+    // The answers kept by the run under way; none outside a run.
+    std::optional<QHash<QString, rtl::Variant>> FConsultasCorrida;
     // The company's country as the form read it at the last company change; 0 before one.
     std::int32_t CompanyCountry() const;
     // Closes the dataset, gives it the text and the values by position, and opens it.

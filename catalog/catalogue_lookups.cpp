@@ -197,13 +197,49 @@ void TDtmNmFespo::BuscarDato(const QString& pStCampos, const QString& pStTabla, 
     pResultado = FirstValue(FScratch);
 }
 
+QString TDtmNmFespo::ClaveDeLaCorrida(const QString& pStConsulta, const std::vector<Variant>& pValores)
+{
+    QString clave = pStConsulta;
+    for (const Variant& valor : pValores)
+        clave += u'|' + (valor.IsNull() ? QStringLiteral("<null>") : valor.ToString());
+    return clave;
+}
+
+Variant TDtmNmFespo::ConsultaDeLaCorrida(const QString& pStClave, const std::function<Variant()>& pPreguntar)
+{
+    if (!FConsultasCorrida)
+        return pPreguntar();
+    if (const auto guardada = FConsultasCorrida->constFind(pStClave);
+        guardada != FConsultasCorrida->constEnd())
+        return *guardada;
+    const Variant respuesta = pPreguntar();
+    FConsultasCorrida->insert(pStClave, respuesta);
+    return respuesta;
+}
+
+bool TDtmNmFespo::LeidoEnLaCorrida(const QString& pStClave)
+{
+    if (!FConsultasCorrida)
+        return false;
+    if (FConsultasCorrida->contains(pStClave))
+        return true;
+    FConsultasCorrida->insert(pStClave, true);
+    return false;
+}
+
 QString TDtmNmFespo::NombreCcost(std::int16_t pSmCodCcos)
 {
-    OpenText(FScratch,
-             QStringLiteral("SELECT NOM_CCOS FROM GN_CCOST WHERE COD_EMPR = %1 AND COD_CCOS = %2")
-                 .arg(rtl::IntToStr(Company()), rtl::IntToStr(pSmCodCcos)),
-             {});
-    return rtl::Trim(TextOf(FScratch, u"NOM_CCOS"));
+    return ConsultaDeLaCorrida(
+               ClaveDeLaCorrida(QStringLiteral("GN_CCOST"), {Company(), pSmCodCcos}),
+               [&] {
+                   OpenText(
+                       FScratch,
+                       QStringLiteral("SELECT NOM_CCOS FROM GN_CCOST WHERE COD_EMPR = %1 AND COD_CCOS = %2")
+                           .arg(rtl::IntToStr(Company()), rtl::IntToStr(pSmCodCcos)),
+                       {});
+                   return Variant(rtl::Trim(TextOf(FScratch, u"NOM_CCOS")));
+               })
+        .ToString();
 }
 
 QString TDtmNmFespo::NombreEstadoCargo(const QString& pStCodigoEstadoCargo)
@@ -319,14 +355,19 @@ void TDtmNmFespo::GestionarAnexos(const QString& pStAnexo1, const QString& pStAn
 void TDtmNmFespo::getNombreDependencia(std::int16_t pCod_Empr, std::int32_t pCod_arbo, QString& Resultado,
                                        std::int32_t pRmt_aniv, const QString& pIde_arbo)
 {
-    Resultado = catalog::OrganisationUnitName(pRmt_aniv, FNivelBuscado, [&](std::int32_t node) {
-        OpenText(QryTmp, catalog::OrganisationNodeSql(), {pCod_Empr, pCod_arbo, pIde_arbo, node});
-        if (QryTmp.IsEmpty())
-            return catalog::TOrganisationNode{};
-        return catalog::TOrganisationNode{TextOf(QryTmp, u"NOM_NIVE"),
-                                          QryTmp.FieldByName(QStringLiteral("NUM_NIVE")).AsInteger(),
-                                          QryTmp.FieldByName(QStringLiteral("RMT_ANTE")).AsInteger()};
-    });
+    const QString clave = ClaveDeLaCorrida(QStringLiteral("GN_ANIVE"),
+                                           {pCod_Empr, pCod_arbo, pIde_arbo, pRmt_aniv, FNivelBuscado});
+    Resultado =
+        ConsultaDeLaCorrida(clave, [&] {
+            return Variant(catalog::OrganisationUnitName(pRmt_aniv, FNivelBuscado, [&](std::int32_t node) {
+                OpenText(QryTmp, catalog::OrganisationNodeSql(), {pCod_Empr, pCod_arbo, pIde_arbo, node});
+                if (QryTmp.IsEmpty())
+                    return catalog::TOrganisationNode{};
+                return catalog::TOrganisationNode{TextOf(QryTmp, u"NOM_NIVE"),
+                                                  QryTmp.FieldByName(QStringLiteral("NUM_NIVE")).AsInteger(),
+                                                  QryTmp.FieldByName(QStringLiteral("RMT_ANTE")).AsInteger()};
+            }));
+        }).ToString();
 }
 
 double TDtmNmFespo::calculaValBase(const QString& pStNroCont, const QString& pStProceso,

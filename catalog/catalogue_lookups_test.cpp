@@ -7,6 +7,7 @@
 #include "db/DemoData.h"
 #include "library/UGnLibre.h"
 #include "platform/data/Field.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/rtl/DateFormat.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
@@ -171,6 +172,38 @@ TEST_F(Lookups, BuscarDatoReadsOneValueOfTheCompanysRow)
     } catch (const rtl::Exception& error) {
         EXPECT_EQ(error.Message(), QStringLiteral("El número de campos es diferente al número de valores"));
         EXPECT_TRUE(result.IsNull());
+    }
+}
+
+// A run asks each lookup whose answer no run changes once, so that every document of the run names a code
+// alike; the next run, and the form between runs, ask the database again.
+TEST_F(Lookups, ARunAsksEachLookupOnceAndTheNextRunAsksAgain)
+{
+    const Variant centre = Scalar(QStringLiteral("SELECT MIN(COD_CCOS) FROM GN_CCOST WHERE COD_EMPR = 1"));
+    const auto code = static_cast<std::int16_t>(centre.ToInteger());
+    const QString name = Catalogue().NombreCcost(code);
+    ASSERT_FALSE(name.isEmpty());
+    const auto rename = [&](const QString& to) {
+        data::TSqliteDatabase(Demo().DatabasePath())
+            .Execute(QStringLiteral("UPDATE GN_CCOST SET NOM_CCOS = :N WHERE COD_EMPR = 1 AND COD_CCOS = :C"),
+                     [&](const QString& parameter) { return parameter == u"N" ? Variant(to) : centre; });
+    };
+    const QString text = TDtmNmFespo::ClaveDeLaCorrida(QStringLiteral("GN_TEXPR"), {1, 1});
+    {
+        const TDtmNmFespo::TCorrida run(Catalogue());
+        EXPECT_EQ(Catalogue().NombreCcost(code), name);
+        rename(QStringLiteral("CENTRO RENOMBRADO"));
+        EXPECT_EQ(Catalogue().NombreCcost(code), name) << "asked once in the run";
+        EXPECT_FALSE(Catalogue().LeidoEnLaCorrida(text));
+        EXPECT_TRUE(Catalogue().LeidoEnLaCorrida(text));
+    }
+    EXPECT_EQ(Catalogue().NombreCcost(code), QStringLiteral("CENTRO RENOMBRADO")) << "outside a run";
+    EXPECT_FALSE(Catalogue().LeidoEnLaCorrida(text));
+    {
+        const TDtmNmFespo::TCorrida run(Catalogue());
+        EXPECT_FALSE(Catalogue().LeidoEnLaCorrida(text)) << "a new run reads again";
+        rename(name);
+        EXPECT_EQ(Catalogue().NombreCcost(code), name);
     }
 }
 

@@ -164,11 +164,7 @@ void TDtmNmFespo::QryEmpleadoCalcFields(data::TDataSet& DataSet)
     const auto unitName = [&](std::int16_t level, const char16_t* unit) {
         if (noEmployee || field(unit).IsNull())
             return QString();
-        TDtmGnLibre::ReConsultar(QryGnNiveles,
-                                 {Company(), field(u"cod_arbo").Value(), level, field(unit).Value()});
-        return QryGnNiveles.IsEmpty()
-                   ? QString()
-                   : catalog::LimpiarNombre(QryGnNiveles.FieldByName(QStringLiteral("NOM_NIVE")).AsString());
+        return NombreNivel({Company(), field(u"cod_arbo").Value(), level, field(unit).Value()});
     };
     field(u"DtfNmbNIV2").SetValue(unitName(2, u"cod_niv2"));
     field(u"DtfNmbNIV5").SetValue(unitName(5, u"cod_niv5"));
@@ -177,11 +173,13 @@ void TDtmNmFespo::QryEmpleadoCalcFields(data::TDataSet& DataSet)
                          QryNmPadef.FieldByName(QStringLiteral("ACT_REVI")).AsString() == QStringLiteral("S");
     if (!reviews || noEmployee)
         return;
-    TDtmGnLibre::ReConsultar(QryGnUsuar, {Context().CodigoUsuario()}, true);
     // A user who is no employee reviews nothing.
-    const rtl::Variant reviewer = QryGnUsuar.IsEmpty()
-                                      ? rtl::Variant::Null()
-                                      : QryGnUsuar.FieldByName(QStringLiteral("COD_EMPL")).Value();
+    const rtl::Variant reviewer =
+        ConsultaDeLaCorrida(ClaveDeLaCorrida(QStringLiteral("GN_USUAR"), {Context().CodigoUsuario()}), [&] {
+            TDtmGnLibre::ReConsultar(QryGnUsuar, {Context().CodigoUsuario()}, true);
+            return QryGnUsuar.IsEmpty() ? rtl::Variant::Null()
+                                        : QryGnUsuar.FieldByName(QStringLiteral("COD_EMPL")).Value();
+        });
     if (reviewer.IsNull())
         return;
     TDtmGnLibre::ReConsultar(QryNmMrevi, {Company(), reviewer}, true);
@@ -191,6 +189,21 @@ void TDtmNmFespo::QryEmpleadoCalcFields(data::TDataSet& DataSet)
     field(u"DtfCodEmpl").SetValue(QryNmMrevi.FieldByName(QStringLiteral("COD_EMPL")).Value());
     field(u"DtfNroCont").SetValue(QryNmMrevi.FieldByName(QStringLiteral("NRO_CONT")).Value());
     field(u"DtfSecUenc").SetValue(QryNmMrevi.FieldByName(QStringLiteral("SEC_UENC")).Value());
+}
+
+QString TDtmNmFespo::NombreNivel(const std::vector<rtl::Variant>& pValores)
+{
+    return ConsultaDeLaCorrida(
+               ClaveDeLaCorrida(QStringLiteral("GN_NIVEL"), pValores),
+               [&] {
+                   TDtmGnLibre::ReConsultar(QryGnNiveles, pValores);
+                   return rtl::Variant(
+                       QryGnNiveles.IsEmpty()
+                           ? QString()
+                           : catalog::LimpiarNombre(
+                                 QryGnNiveles.FieldByName(QStringLiteral("NOM_NIVE")).AsString()));
+               })
+        .ToString();
 }
 
 // Nothing to prepare before the employee list opens.

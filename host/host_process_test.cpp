@@ -7,6 +7,7 @@
 #include "testing/PdfLayoutCheck.h"
 #include "testing/PdfText.h"
 #include "testing/QtPrinters.h"
+#include "testing/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -129,6 +131,23 @@ protected:
                more;
     }
 
+    // The main job (scripts/run.sh and its script) on the 100-employee demo world, its files going to
+    // `folder`.
+    THostRun RunMainJob(const QString& folder) const
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        QFile batch(QStringLiteral(VORLIX_SOURCE_DIR "/scripts/main-job.batch"));
+        EXPECT_TRUE(batch.open(QIODevice::ReadOnly));
+        const QString script =
+            Write(QStringLiteral("main-job.batch"),
+                  QString::fromUtf8(batch.readAll())
+                      .replace(QStringLiteral("ruta build/main-job/pdf"), QStringLiteral("ruta ") + folder));
+        QStringList arguments = OwnServer({QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"),
+                                           QStringLiteral("--batch"), script});
+        arguments[arguments.indexOf(QStringLiteral("--employees")) + 1] = QStringLiteral("100");
+        return Run(arguments);
+    }
+
     // Stops the server child; it must end cleanly.
     void StopServerProcess()
     {
@@ -210,17 +229,7 @@ TEST_F(HostProgramTest, BatchModeRunsASettlementIntoPasswordProtectedFiles)
 TEST_F(HostProgramTest, TheMainJobsDocumentsReadCleanly)
 {
     const QString folder = Path(QStringLiteral("pdf"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile batch(QStringLiteral(VORLIX_SOURCE_DIR "/scripts/main-job.batch"));
-    ASSERT_TRUE(batch.open(QIODevice::ReadOnly));
-    const QString script =
-        Write(QStringLiteral("main-job.batch"),
-              QString::fromUtf8(batch.readAll())
-                  .replace(QStringLiteral("ruta build/main-job/pdf"), QStringLiteral("ruta ") + folder));
-    QStringList arguments = OwnServer(
-        {QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"), QStringLiteral("--batch"), script});
-    arguments[arguments.indexOf(QStringLiteral("--employees")) + 1] = QStringLiteral("100");
-    const THostRun run = Run(arguments);
+    const THostRun run = RunMainJob(folder);
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
 
     const QStringList titles{QStringLiteral("SUELDO Y CONCEPTOS FIJOS"), QStringLiteral("BASES"),
@@ -284,6 +293,40 @@ TEST_F(HostProgramTest, BatchModeSettlesThePeruCompanyWithTheDemoSignature)
                         .simplified()
                         .contains(QStringLiteral(" image 240 80 ")));
     }
+}
+
+// The documents are drawn, encrypted and written by as many writers as the machine has cores, or by one
+// when the setting says so: the main job writes the same files with the same text either way (the time
+// of day they print aside).
+TEST_F(HostProgramTest, TheMainJobWritesTheSameDocumentsWithOneWriterAndWithMany)
+{
+    const auto texts = [](const QString& folder) {
+        static const QRegularExpression timeOfDay(QStringLiteral("\\b\\d{1,2}:\\d{2}:\\d{2}\\b"));
+        const QString prefix = QStringLiteral("Liq_Definitiva_A_");
+        std::map<QString, QString> byFile;
+        for (const QString& file : QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+            const QString identification = file.mid(prefix.size()).section(u'_', 0, 0);
+            byFile[file] = testing_support::PdfText(QDir(folder).filePath(file), identification)
+                               .replace(timeOfDay, QStringLiteral("HH:MM:SS"));
+        }
+        return byFile;
+    };
+    std::map<QString, QString> byWriters[2];
+    for (int many = 0; many < 2; ++many) {
+        SCOPED_TRACE(many ? "the cores" : "one writer");
+        testing_support::ScopedEnvironment environment;
+        environment.Set("VORLIX_PDF_THREADS", "1");
+        if (many)
+            qunsetenv("VORLIX_PDF_THREADS");
+        const QString folder = Path(many ? QStringLiteral("pdf-cores") : QStringLiteral("pdf-uno"));
+        const THostRun run = RunMainJob(folder);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
+        byWriters[many] = texts(folder);
+    }
+    ASSERT_GT(byWriters[0].size(), 20u);
+    for (const auto& [file, text] : byWriters[0])
+        EXPECT_FALSE(text.isEmpty()) << file.toStdString();
+    EXPECT_EQ(byWriters[0], byWriters[1]);
 }
 
 TEST_F(HostProgramTest, BatchModeDrivesTheFormOverAServerProcess)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -794,6 +795,15 @@ private:
                    *QryNmPabon = nullptr, *QryNmBasesIndem = nullptr, *QryNmMboni2 = nullptr,
                    *QryNmDangp = nullptr, *QryNmDanpe = nullptr, *QryEmbargos = nullptr,
                    *QryConceptosEmbargos = nullptr, *QryNmEncar = nullptr;
+
+    // The catalogue that lent the datasets, which keeps the run's lookups; none when nothing was lent.
+    TDtmNmFespo* FCatalogo = nullptr;
+    // The catalogue's ConsultaDeLaCorrida, or pPreguntar's answer when there is no catalogue.
+    rtl::Variant ConsultaDeLaCorrida(const QString& pStConsulta, const std::vector<rtl::Variant>& pValores,
+                                     const std::function<rtl::Variant()>& pPreguntar);
+    // Forced re-query of the program text the first time the run reads it; afterwards only when the
+    // dataset holds another text (nothing in a run changes the texts).
+    void LeerTextoPrograma(int pInNumero);
 
     friend class TDtmNmReporteProbe;
 };

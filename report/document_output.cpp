@@ -6,6 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/reporting/PdfExport.h"
+#include "platform/reporting/PdfFilePool.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
 #include "process/run_progress.h"
@@ -14,8 +15,12 @@
 #include "report/document_choice.h"
 #include "report/document_display.h"
 
+#include <chrono>
+#include <deque>
 #include <exception>
+#include <future>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,6 +48,55 @@ void SinFiltro(data::TDataSet& dataSet)
     dataSet.SetFilter(QString());
     dataSet.First();
 }
+
+// The employees' files in the loop's order, those still being written and those that failed before they
+// were handed over, so that their failures reach the run's error list in the employees' order.
+class TArchivosEnCurso {
+public:
+    explicit TArchivosEnCurso(TzrProgreso& pProgreso) : FProgreso(pProgreso) {}
+
+    void Agregar(const QString& pCodigo, const QString& pContrato, std::future<void> pEscrito)
+    {
+        FArchivos.push_back({pCodigo, pContrato, std::move(pEscrito)});
+    }
+
+    // An employee whose document failed before it reached a writer; called inside the handler.
+    void AgregarFallo(const QString& pCodigo, const QString& pContrato)
+    {
+        std::promise<void> fallo;
+        fallo.set_exception(std::current_exception());
+        Agregar(pCodigo, pContrato, fallo.get_future());
+    }
+
+    // Records the failures of the files done so far, in order; with pEsperar waits for every file.
+    void Anotar(bool pEsperar)
+    {
+        while (!FArchivos.empty() && (pEsperar || Terminado(FArchivos.front().Escrito))) {
+            TArchivo archivo = std::move(FArchivos.front());
+            FArchivos.pop_front();
+            try {
+                archivo.Escrito.get();
+            } catch (const std::exception& error) {
+                FProgreso.GrabarError(ErrorEmpleado(archivo.Codigo, archivo.Contrato, error));
+            }
+        }
+    }
+
+private:
+    static bool Terminado(const std::future<void>& pEscrito)
+    {
+        return pEscrito.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+
+    struct TArchivo {
+        QString Codigo;
+        QString Contrato;
+        std::future<void> Escrito;
+    };
+
+    TzrProgreso& FProgreso;
+    std::deque<TArchivo> FArchivos;
+};
 
 // The title a reader's program shows for an employee's file: what it settles and for whom.
 QString TituloDocumento(const QString& subtitulo, const QString& nombre)
@@ -76,6 +130,9 @@ void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDat
         SinFiltro(*QryEmpleado);
         SinFiltro(pDatosGuia);
     };
+    // Drawing, encryption and writing go to the writers; the preparation stays here, in order.
+    reporting::TPdfFilePool escritores(reporting::PdfWriterThreads());
+    TArchivosEnCurso enCurso(*gzrProceso);
     QString contrato, codigo;
     try {
         for (; !CdsEmpleados.Eof(); CdsEmpleados.Next()) {
@@ -107,13 +164,19 @@ void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDat
                 // whoever opens the file with the identification.
                 opciones.UserPassword = identificacion;
                 opciones.Title = TituloDocumento(gStSubtitulo, nombre);
-                reporting::SavePdf(pReporte.PreparedPages(), opciones,
-                                   ArchivoPdfEmpleado(gStRutaPDF, pStPrefijo, identificacion, contrato));
-            } catch (const std::exception& error) {
-                gzrProceso->GrabarError(ErrorEmpleado(codigo, contrato, error));
+                enCurso.Agregar(
+                    codigo, contrato,
+                    escritores.Save(pReporte.PreparedPages(), std::move(opciones),
+                                    ArchivoPdfEmpleado(gStRutaPDF, pStPrefijo, identificacion, contrato)));
+            } catch (const std::exception&) {
+                enCurso.AgregarFallo(codigo, contrato);
             }
+            enCurso.Anotar(false);
         }
+        // A cancelled loop still finishes the files it handed over.
+        enCurso.Anotar(true);
     } catch (const std::exception& error) {
+        enCurso.Anotar(true);
         restaurar();
         throw rtl::Exception(ErrorEmpleado(codigo, contrato, error));
     }

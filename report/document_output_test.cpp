@@ -8,6 +8,7 @@
 #include "report/document_choice.h"
 #include "report/run_fixture.h"
 #include "testing/QtPrinters.h"
+#include "testing/ScopedEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -261,6 +262,45 @@ TEST_F(PdfLoopTest, ARunWithoutADisplayWritesPdfFilesAndRefusesThePreviewAndTheP
     EXPECT_EQ(TodosLosArchivos().size(), FEmpleados.size());
     EXPECT_EQ(progreso.Errores, QStringList{sinPantalla});
     Engine().gzrProceso = FRunner.get();
+}
+
+// Drawing, encryption and writing go to the PDF writers while the next employee is prepared; whatever
+// their number, each failure reaches the error list in the employees' order, whether the document failed
+// while prepared or while written, and every other file is written.
+TEST_F(PdfLoopTest, FailuresKeepTheEmployeesOrderWhateverTheNumberOfWriters)
+{
+    const TEmpleado& sinEscribir = FEmpleados[0];
+    const TEmpleado& sinPreparar = FEmpleados[1];
+    FReporte.OnGetValue = [&](const QString&, rtl::Variant&) -> bool {
+        if (Catalogue().QryEmpleado.FieldByName(QStringLiteral("cod_empl")).AsFloat() == sinPreparar.Codigo)
+            throw rtl::Exception(QStringLiteral("sin datos"));
+        return false;
+    };
+    FReporte.SetLayout(LayoutConValor());
+    // A folder where the first employee's file goes: its writer cannot replace it.
+    ASSERT_TRUE(QDir().mkpath(Archivo(sinEscribir)));
+    const auto inicio = [](const TEmpleado& empleado) {
+        return QStringLiteral("Error generando reporte para: ") + QString::number(empleado.Codigo, 'f', 0) +
+               u'(' + empleado.Contrato + QStringLiteral("). Mensaje: ");
+    };
+    for (const char* escritores : {"1", "4"}) {
+        SCOPED_TRACE(escritores);
+        testing_support::ScopedEnvironment entorno;
+        entorno.Set("VORLIX_PDF_THREADS", escritores);
+        QFile::remove(Archivo(FEmpleados[2]));
+        TProgresoGrabado progreso;
+        Engine().gzrProceso = &progreso;
+        Generar();
+        Engine().gzrProceso = FRunner.get();
+        ASSERT_EQ(progreso.Errores.size(), 2) << progreso.Errores.join(u'\n').toStdString();
+        EXPECT_TRUE(progreso.Errores[0].startsWith(inicio(sinEscribir) +
+                                                   QStringLiteral("No se pudo escribir el archivo")))
+            << progreso.Errores[0].toStdString();
+        EXPECT_EQ(progreso.Errores[1], inicio(sinPreparar) + QStringLiteral("sin datos"));
+        EXPECT_EQ(progreso.Avances.size(), FEmpleados.size());
+        EXPECT_FALSE(
+            testing_support::PdfText(Archivo(FEmpleados[2]), FEmpleados[2].Identificacion).isEmpty());
+    }
 }
 
 TEST_F(PdfLoopTest, ThePreviewShowsTheRunAndAFailureIsOnlyRecorded)

@@ -183,11 +183,17 @@ bool TDtmNmReporte::AbrirVacaciones()
 
 QString TDtmNmReporte::NombreCcost(std::int16_t pSmCodCcos)
 {
-    AbrirTexto(*QryTemporal,
-               QStringLiteral(
-                   "SELECT NOM_CCOS FROM GN_CCOST WHERE COD_EMPR = :P_COD_EMPR AND COD_CCOS = :P_COD_CCOS"),
-               {gSmCodEmpr, pSmCodCcos});
-    return QryTemporal->IsEmpty() ? QString() : Recortado(*QryTemporal, u"NOM_CCOS");
+    return ConsultaDeLaCorrida(
+               QStringLiteral("GN_CCOST"), {gSmCodEmpr, pSmCodCcos},
+               [&] {
+                   AbrirTexto(*QryTemporal,
+                              QStringLiteral("SELECT NOM_CCOS FROM GN_CCOST WHERE COD_EMPR = :P_COD_EMPR AND "
+                                             "COD_CCOS = :P_COD_CCOS"),
+                              {gSmCodEmpr, pSmCodCcos});
+                   return rtl::Variant(QryTemporal->IsEmpty() ? QString()
+                                                              : Recortado(*QryTemporal, u"NOM_CCOS"));
+               })
+        .ToString();
 }
 
 QString TDtmNmReporte::ObtenerNombreCCosto()
@@ -245,23 +251,36 @@ QString TDtmNmReporte::ObtenerNombreNivel(std::int32_t pInNivel)
     // A null unit code would leave the query's parameter at the previous employee's unit.
     if (Campo(*QryEmpleado, u"cod_empl").IsNull() || unidad.IsNull())
         return {};
-    TDtmGnLibre::ReConsultar(
-        *QryGnNiveles, {gSmCodEmpr, Campo(*QryEmpleado, u"cod_arbo").Value(), pInNivel, unidad.Value()});
-    return QryGnNiveles->IsEmpty() ? QString()
-                                   : catalog::LimpiarNombre(Campo(*QryGnNiveles, u"NOM_NIVE").AsString());
+    const std::vector<rtl::Variant> valores{gSmCodEmpr, Campo(*QryEmpleado, u"cod_arbo").Value(), pInNivel,
+                                            unidad.Value()};
+    return ConsultaDeLaCorrida(
+               QStringLiteral("GN_NIVEL"), valores,
+               [&] {
+                   TDtmGnLibre::ReConsultar(*QryGnNiveles, valores);
+                   return rtl::Variant(
+                       QryGnNiveles->IsEmpty()
+                           ? QString()
+                           : catalog::LimpiarNombre(Campo(*QryGnNiveles, u"NOM_NIVE").AsString()));
+               })
+        .ToString();
 }
 
 QString TDtmNmReporte::getNombreDependencia(std::int16_t pCod_Empr, std::int32_t pCod_arbo,
                                             const QString& pIde_arbo, std::int32_t pRmt_aniv)
 {
-    return catalog::OrganisationUnitName(pRmt_aniv, gNivelBuscado, [&](std::int32_t nodo) {
-        AbrirTexto(*QryTemporal, catalog::OrganisationNodeSql(), {pCod_Empr, pCod_arbo, pIde_arbo, nodo});
-        if (QryTemporal->IsEmpty())
-            return catalog::TOrganisationNode{};
-        return catalog::TOrganisationNode{Campo(*QryTemporal, u"NOM_NIVE").AsString(),
-                                          Campo(*QryTemporal, u"NUM_NIVE").AsInteger(),
-                                          Campo(*QryTemporal, u"RMT_ANTE").AsInteger()};
-    });
+    const auto preguntar = [&] {
+        return rtl::Variant(catalog::OrganisationUnitName(pRmt_aniv, gNivelBuscado, [&](std::int32_t nodo) {
+            AbrirTexto(*QryTemporal, catalog::OrganisationNodeSql(), {pCod_Empr, pCod_arbo, pIde_arbo, nodo});
+            if (QryTemporal->IsEmpty())
+                return catalog::TOrganisationNode{};
+            return catalog::TOrganisationNode{Campo(*QryTemporal, u"NOM_NIVE").AsString(),
+                                              Campo(*QryTemporal, u"NUM_NIVE").AsInteger(),
+                                              Campo(*QryTemporal, u"RMT_ANTE").AsInteger()};
+        }));
+    };
+    return ConsultaDeLaCorrida(QStringLiteral("GN_ANIVE"),
+                               {pCod_Empr, pCod_arbo, pIde_arbo, pRmt_aniv, gNivelBuscado}, preguntar)
+        .ToString();
 }
 
 QString TDtmNmReporte::ObtenerTipoContrato()

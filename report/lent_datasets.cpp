@@ -143,6 +143,16 @@ void TDtmNmReporte::PrestarCatalogo(TDtmNmFespo& pCatalogo, bool pBoTarvo)
                                     : &pCatalogo.Query(prestado.Name);
     }
     pCdsRevisiones = &pCatalogo.cdsRevisiones;
+    FCatalogo = &pCatalogo;
+}
+
+rtl::Variant TDtmNmReporte::ConsultaDeLaCorrida(const QString& pStConsulta,
+                                                const std::vector<rtl::Variant>& pValores,
+                                                const std::function<rtl::Variant()>& pPreguntar)
+{
+    return FCatalogo ? FCatalogo->ConsultaDeLaCorrida(TDtmNmFespo::ClaveDeLaCorrida(pStConsulta, pValores),
+                                                      pPreguntar)
+                     : pPreguntar();
 }
 
 void TDtmNmReporte::CopiarReferencias()

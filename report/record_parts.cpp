@@ -149,7 +149,7 @@ TVFinallide TDtmNmReporte::ObtenerFinalLide()
     }
 
     const int numeroTexto = gBoRptSusticion ? 4 : gBoRptCesion ? 5 : 1;
-    TDtmGnLibre::ReConsultar(*QryGnTexpr, {gSmCodEmpr, QStringLiteral("VNmFespo"), numeroTexto}, true);
+    LeerTextoPrograma(numeroTexto);
     if (Recortado(*QryGnTexpr, QStringLiteral("MAN_TICO")) != QStringLiteral("S")) {
         resultado.Literatu = Texto(*QryGnTexpr, QStringLiteral("TEX_PROG")) + extincion;
     } else {

@@ -1,6 +1,7 @@
 // The run: the company's data, the per-employee records, and the one document of the run's settlement
 // kind, format and country sent to its output.
 
+#include "catalog/DNmFespo.h"
 #include "library/UGnLibre.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/data/DataSet.h"
@@ -14,6 +15,7 @@
 #include "report/document_display.h"
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -58,6 +60,9 @@ void TDtmNmReporte::GeneraReporte()
 {
     const rtl::CurrencySymbolScope moneda(gStSimboloMoneda);
     const TRegistrosDeLaCorrida registros(gDcRegLiqDefinitiva, gDcRegistrosTarvo);
+    std::optional<TDtmNmFespo::TCorrida> consultas;
+    if (FCatalogo)
+        consultas.emplace(*FCatalogo);
     PrepararQuerys();
     // The run walks and filters the employee list once per contract; the form's grid of it is brought
     // up to date once, at the end, instead of at every step.

@@ -2,6 +2,7 @@
 // named by the program text (by organisation unit when the text says so) is checked by the server and
 // fetched into the local data folder, and gStFirma names the local copy.
 
+#include "catalog/DNmFespo.h"
 #include "library/UGnLibre.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
@@ -38,10 +39,18 @@ QString Texto(const SClientDataSet& dataSet, const QString& field)
 
 } // namespace
 
+void TDtmNmReporte::LeerTextoPrograma(int pInNumero)
+{
+    const std::vector<rtl::Variant> valores{gSmCodEmpr, QStringLiteral("VNmFespo"), pInNumero};
+    const bool leido = FCatalogo && FCatalogo->LeidoEnLaCorrida(
+                                        TDtmNmFespo::ClaveDeLaCorrida(QStringLiteral("GN_TEXPR"), valores));
+    TDtmGnLibre::ReConsultar(*QryGnTexpr, valores, !leido);
+}
+
 void TDtmNmReporte::CargarTextoFirma()
 {
     if (const std::optional<int> numero = NumeroTexto(gInTipCesa, gInReporte, gBoRptSusticion, gBoRptCesion))
-        TDtmGnLibre::ReConsultar(*QryGnTexpr, {gSmCodEmpr, QStringLiteral("VNmFespo"), *numero}, true);
+        LeerTextoPrograma(*numero);
     if (rtl::Trim(Texto(*QryGnTexpr, QStringLiteral("FIR_DIGI"))) != QStringLiteral("S")) {
         gStFirma.clear();
         return;

@@ -1,5 +1,6 @@
 #include "platform/data/SqliteDatabase.h"
 
+#include "platform/data/StatementCache.h"
 #include "platform/rtl/Exception.h"
 
 #include <QFileInfo>
@@ -11,12 +12,6 @@
 
 namespace data {
 namespace {
-
-// Finalizes a statement when it goes out of scope.
-struct StatementGuard {
-    sqlite3_stmt* Statement;
-    ~StatementGuard() { sqlite3_finalize(Statement); }
-};
 
 data::TFieldDef FieldFromDeclaredType(const QString& name, const QString& declared)
 {
@@ -336,6 +331,32 @@ void OracleChr(sqlite3_context* context, int, sqlite3_value** arguments)
 
 } // namespace
 
+// A statement for one use: the kept one for its text and rules, else compiled now; given back to the
+// cache, reset, when the use ends.
+class TSqliteDatabase::TLentStatement {
+public:
+    TLentStatement(const TSqliteDatabase& database, const QString& sql, bool readOnly,
+                   const TReadRestriction* restriction = nullptr)
+        : FCache(*database.FStatements), FSql(sql), FReadOnly(readOnly), FRestriction(restriction),
+          FStatement(FCache.Take(sql, readOnly, restriction))
+    {
+        if (!FStatement)
+            FStatement = PrepareOne(database.FHandle, sql, readOnly, restriction);
+    }
+    ~TLentStatement() { FCache.Give(FSql, FReadOnly, FRestriction, FStatement); }
+    TLentStatement(const TLentStatement&) = delete;
+    TLentStatement& operator=(const TLentStatement&) = delete;
+
+    sqlite3_stmt* Get() const { return FStatement; }
+
+private:
+    TStatementCache& FCache;
+    const QString FSql;
+    const bool FReadOnly;
+    const TReadRestriction* const FRestriction;
+    sqlite3_stmt* FStatement;
+};
+
 QString DateToDbText(rtl::TDateTime value)
 {
     return rtl::ToQDateTime(value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -352,6 +373,7 @@ rtl::TDateTime DbTextToDate(const QString& text)
 }
 
 TSqliteDatabase::TSqliteDatabase(const QString& path, bool create)
+    : FStatements(std::make_unique<TStatementCache>(StatementsKept))
 {
     if (!create && !QFileInfo::exists(path))
         throw rtl::Exception(QStringLiteral("No se encontró la base de datos %1").arg(path));
@@ -371,6 +393,8 @@ TSqliteDatabase::TSqliteDatabase(const QString& path, bool create)
 
 TSqliteDatabase::~TSqliteDatabase()
 {
+    // A connection closes only when no statement of it is left.
+    FStatements.reset();
     sqlite3_close(FHandle);
 }
 
@@ -412,11 +436,6 @@ void TSqliteDatabase::ExecuteScript(const QString& sql)
         sqlite3_free(error);
         throw rtl::Exception(QStringLiteral("Error al ejecutar el guion SQL: %1").arg(reason));
     }
-}
-
-sqlite3_stmt* TSqliteDatabase::Prepare(const QString& sql) const
-{
-    return PrepareOne(FHandle, sql, false);
 }
 
 void TSqliteDatabase::Bind(sqlite3_stmt* statement, const TParamValues& values) const
@@ -473,8 +492,8 @@ void TSqliteDatabase::Bind(sqlite3_stmt* statement, const TParamValues& values) 
 data::TDataPacket TSqliteDatabase::Query(const QString& sql, const TParamValues& values,
                                          const TReadRestriction* restriction) const
 {
-    StatementGuard guard{PrepareOne(FHandle, sql, true, restriction)};
-    sqlite3_stmt* statement = guard.Statement;
+    const TLentStatement lent(*this, sql, true, restriction);
+    sqlite3_stmt* statement = lent.Get();
     Bind(statement, values);
     StartStatement();
     qint64 bytes = 0;
@@ -521,10 +540,10 @@ data::TDataPacket TSqliteDatabase::Query(const QString& sql, const TParamValues&
 
 int TSqliteDatabase::Execute(const QString& sql, const TParamValues& values)
 {
-    StatementGuard guard{Prepare(sql)};
-    Bind(guard.Statement, values);
+    const TLentStatement lent(*this, sql, false);
+    Bind(lent.Get(), values);
     StartStatement();
-    if (sqlite3_step(guard.Statement) != SQLITE_DONE)
+    if (sqlite3_step(lent.Get()) != SQLITE_DONE)
         Fail(QStringLiteral("Error al ejecutar la sentencia"));
     return sqlite3_changes(FHandle);
 }

@@ -5,6 +5,7 @@
 #include "platform/rtl/Variant.h"
 
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace data {
+
+class TStatementCache;
 
 // Dates are stored in one form only, so that an equality on a date column can never miss.
 QString DateToDbText(rtl::TDateTime value);
@@ -39,7 +42,7 @@ struct TStatementLimits {
 };
 
 // One connection to the payroll database, owned by one server session. Every statement is prepared and
-// its values are bound as parameters.
+// its values are bound as parameters; compiled statements are kept for the next use of the same text.
 class TSqliteDatabase {
 public:
     // Opens an existing database (WAL journal, busy timeout); raises rtl::Exception with a Spanish
@@ -53,6 +56,8 @@ public:
 
     // Applies to the statements that start after the call.
     void SetLimits(TStatementLimits limits) { FLimits = std::move(limits); }
+    // How many compiled statements the connection keeps at most.
+    static constexpr std::size_t StatementsKept = 128;
 
     // Runs a script of statements without parameters (the schema).
     void ExecuteScript(const QString& sql);
@@ -68,8 +73,8 @@ public:
     int Execute(const QString& sql, const TParamValues& values);
 
 private:
-    // Prepares exactly one statement; raises for errors and for text after it.
-    sqlite3_stmt* Prepare(const QString& sql) const;
+    class TLentStatement;
+
     void Bind(sqlite3_stmt* statement, const TParamValues& values) const;
     [[noreturn]] void Fail(const QString& what) const;
     // Starts the clock of a statement's time limit.
@@ -82,6 +87,7 @@ private:
     mutable qint64 FDeadline = 0;
     mutable int FProgressCalls = 0;
     mutable QString FStopReason;
+    std::unique_ptr<TStatementCache> FStatements;
 };
 
 } // namespace data

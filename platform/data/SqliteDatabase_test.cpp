@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -79,6 +80,16 @@ protected:
             },
             &values, nullptr);
         return values.join(u' ');
+    }
+
+    // The statements the connection holds compiled, by their text.
+    QStringList Compiled() const
+    {
+        QStringList texts;
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(FDatabase.Handle(), nullptr); statement;
+             statement = sqlite3_next_stmt(FDatabase.Handle(), statement))
+            texts << QString::fromUtf8(sqlite3_sql(statement));
+        return texts;
     }
 
     int Count()
@@ -199,6 +210,78 @@ TEST_F(SqliteDatabaseTest, ExecuteRunsOneStatementOnly)
               QStringLiteral("Solo se admite una sentencia SQL por llamada"));
     EXPECT_EQ(Count(), 2);
     EXPECT_EQ(FDatabase.Execute(QStringLiteral("UPDATE T SET S = 9 WHERE S > 0;"), NoValues()), 1);
+}
+
+// A statement asked again is not compiled again: the connection keeps it and binds the new values.
+TEST_F(SqliteDatabaseTest, AStatementAskedAgainIsNotCompiledAgain)
+{
+    const QString sql = QStringLiteral("SELECT V FROM T WHERE S = :P_S");
+    for (const auto& [s, v] : {std::pair{3, "abc"}, {-4, "defgh"}, {3, "abc"}}) {
+        SCOPED_TRACE(s);
+        const data::TDataPacket rows = FDatabase.Query(sql, [s = s](const QString&) { return Variant(s); });
+        ASSERT_EQ(rows.Rows.size(), 1u);
+        EXPECT_EQ(rows.Rows[0][0].ToString(), QString::fromUtf8(v));
+    }
+    const QString update = QStringLiteral("UPDATE T SET M = :P_M WHERE S = 3");
+    for (const char* memo : {"uno", "dos"})
+        EXPECT_EQ(
+            FDatabase.Execute(update, [memo](const QString&) { return Variant(QString::fromUtf8(memo)); }),
+            1);
+    EXPECT_EQ(
+        FDatabase.Query(QStringLiteral("SELECT M FROM T WHERE S = 3"), NoValues()).Rows[0][0].ToString(),
+        QStringLiteral("dos"));
+    QStringList compiled = Compiled();
+    compiled.sort();
+    EXPECT_EQ(compiled, (QStringList{QStringLiteral("SELECT M FROM T WHERE S = 3"), sql, update}));
+
+    // A statement that stopped half-way (a date of the wrong form in the second row) is kept reset, so
+    // it holds no table.
+    FDatabase.ExecuteScript(
+        QStringLiteral("CREATE TABLE U (D DATE); INSERT INTO U VALUES ('2024-01-01'); "
+                       "INSERT INTO U VALUES ('mal'); INSERT INTO U VALUES ('2024-01-02');"));
+    EXPECT_THROW(FDatabase.Query(QStringLiteral("SELECT D FROM U"), NoValues()), rtl::Exception);
+    EXPECT_NO_THROW(FDatabase.Execute(QStringLiteral("DROP TABLE U"), NoValues()));
+}
+
+// The connection keeps a bounded number of statements, the ones used last.
+TEST_F(SqliteDatabaseTest, TheKeptStatementsAreBoundedAndTheLastUsedStay)
+{
+    const auto text = [](std::size_t i) { return QStringLiteral("SELECT %1 AS N FROM T").arg(i); };
+    const std::size_t asked = TSqliteDatabase::StatementsKept + 20;
+    for (std::size_t i = 0; i < asked; ++i)
+        FDatabase.Query(text(i), NoValues());
+    const QStringList compiled = Compiled();
+    EXPECT_EQ(static_cast<std::size_t>(compiled.size()), TSqliteDatabase::StatementsKept);
+    EXPECT_TRUE(compiled.contains(text(asked - 1)));
+    EXPECT_FALSE(compiled.contains(text(0)));
+}
+
+// What was compiled to change data is never lent to a query, which must only read.
+TEST_F(SqliteDatabaseTest, AStatementCompiledForWritingIsNeverLentToAQuery)
+{
+    const QString insert = QStringLiteral("INSERT INTO T (S) VALUES (7) RETURNING S");
+    EXPECT_THROW(FDatabase.Execute(insert, NoValues()), rtl::Exception) << "it answers a row";
+    EXPECT_EQ(Count(), 3);
+    EXPECT_TRUE(MessageOf([&] {
+                    FDatabase.Query(insert, NoValues());
+                }).startsWith(QStringLiteral("Solo se admiten consultas SELECT de lectura")));
+    EXPECT_EQ(Count(), 3);
+}
+
+// A query from outside is checked when it is compiled: the statement kept from the server's own use of
+// the same text must not let it skip its restriction.
+TEST_F(SqliteDatabaseTest, AStatementCompiledWithoutARestrictionIsNeverLentToARestrictedQuery)
+{
+    const data::TReadRestriction noMemo{[](const QString& table, const QString& column) {
+                                            return !(table == QStringLiteral("T") &&
+                                                     column == QStringLiteral("M"));
+                                        },
+                                        {}};
+    const QString sql = QStringLiteral("SELECT M FROM T WHERE S = 3");
+    ASSERT_EQ(FDatabase.Query(sql, NoValues()).Rows.size(), 1u);
+    EXPECT_THROW(FDatabase.Query(sql, NoValues(), &noMemo), rtl::Exception);
+    EXPECT_THROW(FDatabase.Query(sql, NoValues(), &noMemo), rtl::Exception) << "asked again";
+    EXPECT_EQ(FDatabase.Query(sql, NoValues()).Rows.size(), 1u) << "the server's own use still reads it";
 }
 
 TEST_F(SqliteDatabaseTest, ValuesBindByNameAtEveryOccurrence)

@@ -56,10 +56,11 @@ QByteArray DrawPdf(const TPreparedReport& report, const TPdfExportOptions& optio
     return buffer.data();
 }
 
-// A password nobody is told: it keeps the permissions binding when no owner password was given.
+// A password nobody is told: it keeps the permissions binding when no owner password was given. 128
+// random bits cannot be guessed, and a shorter password makes the key derivation of every document cheaper.
 QByteArray RandomPassword()
 {
-    std::array<quint32, 8> words{};
+    std::array<quint32, 4> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof(words)).toHex();
 }
