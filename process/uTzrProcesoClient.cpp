@@ -633,13 +633,17 @@ void TzrProcesoClient::CerrarProceso()
     zrDCOM->ExecRemoteFunction(ProcesarContract::CerrarProceso);
 }
 
+// A worker still running here belongs to a run that ended by an exception: it is stopped before it is
+// given up on, so that it no longer writes into the runner.
 void TzrProcesoClient::LiberarHilos()
 {
     for (auto& hilo : FlstThreads) {
-        if (hilo->Finalizado())
+        if (hilo->Finalizado()) {
             hilo.reset();
-        else
-            FHilosAbandonados.push_back(std::move(hilo));
+            continue;
+        }
+        hilo->Detener();
+        FHilosAbandonados.push_back(std::move(hilo));
     }
     FlstThreads.clear();
     std::erase_if(FHilosAbandonados,
