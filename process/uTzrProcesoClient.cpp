@@ -221,7 +221,6 @@ TzrProcesoClient& TzrProcesoClient::setBarraProgreso(TGauge* pBarra, std::int32_
                                                      QLabel* pLblItemActual, QLabel* plblSubProceso)
 {
     FProgreso = {pBarra, pInCantReg, pLblInformacion, pLblTiempo, pLblItemActual, plblSubProceso};
-    FEsBarraProgresoInterna = false;
     return *this;
 }
 
@@ -309,7 +308,6 @@ void TzrProcesoClient::Procesar()
         FProgreso.Tiempo = FzrfrmProgreso->LblEllapsed;
         FProgreso.ItemActual = FzrfrmProgreso->LblItemActual;
         FProgreso.SubProceso = FzrfrmProgreso->lblSubProceso;
-        FEsBarraProgresoInterna = true;
     }
     if (zrParams->Count() > 0)
         zrParams->AssignToVarArray(FDataIn);
