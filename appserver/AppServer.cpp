@@ -29,6 +29,22 @@ bool TAppServer::CancelRequested(std::int64_t sessionId) const
     return FCancelled.count(sessionId) > 0;
 }
 
+void TAppServer::Log(const QString& line) const
+{
+    if (!FOptions.Log)
+        return;
+    QString single;
+    single.reserve(line.size());
+    for (const QChar ch : line) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+            single +=
+                QStringLiteral("\\x%1").arg(QString::number(ch.unicode(), 16).toUpper(), 2, QChar(u'0'));
+        else
+            single += ch;
+    }
+    FOptions.Log(single);
+}
+
 void TAppServer::DropCancel(std::int64_t sessionId)
 {
     const std::lock_guard lock(FCancelLock);

@@ -68,11 +68,9 @@ public:
     std::unique_ptr<remote::TServerSession> OpenSession() override;
 
     const TServerOptions& Options() const { return FOptions; }
-    void Log(const QString& line) const
-    {
-        if (FOptions.Log)
-            FOptions.Log(line);
-    }
+    // Control characters in the line (a user name or method the client sent may hold line breaks) are
+    // written as \xNN, so that every entry stays one line and none can be forged.
+    void Log(const QString& line) const;
 
     // Once stopping, every statement still running is interrupted.
     void Stop() { FStopping = true; }

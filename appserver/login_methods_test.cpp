@@ -3,6 +3,7 @@
 #include "testing/PayrollDatabase.h"
 #include "testing/QtPrinters.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,6 +223,25 @@ TEST(AppServer, AMissingDatabaseFileRaisesOnConstruction)
     } catch (const rtl::Exception& e) {
         EXPECT_TRUE(e.Message().contains(options.DatabasePath)) << e.Message().toStdString();
     }
+}
+
+// A user name is the client's text: its line breaks must not start log lines of their own.
+TEST(ServerLogTest, ARefusedUserNameWithLineBreaksStaysOnItsLogLine)
+{
+    testing_support::PayrollDatabase database;
+    QStringList lines;
+    appserver::TServerOptions options = database.Options();
+    options.Log = [&](const QString& line) { lines << line; };
+    appserver::TAppServer server(options);
+    const std::unique_ptr<remote::TConnection> connection = remote::ConnectInProcess(server);
+    std::vector<Variant> arguments{
+        LoginData(QStringLiteral("ana\r\nvorlix-appserver: detenido"), QStringLiteral("otra")), Variant(),
+        QString()};
+    EXPECT_EQ(connection->Call(QStringLiteral("ProgramLogin"), arguments), 1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_FALSE(lines[0].contains(u'\n') || lines[0].contains(u'\r')) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("usuario 'ana\\x0D\\x0Avorlix-appserver: detenido'")))
+        << lines[0].toStdString();
 }
 
 } // namespace

@@ -140,9 +140,9 @@ QString TFileRoot::ExistingFile(const QString& clientPath) const
     const QString path = Locate(clientPath);
     const QFileInfo info(path);
     if (!info.exists())
-        throw rtl::Exception(QStringLiteral("No existe el archivo '%1' en el servidor").arg(clientPath));
+        ThrowMissing(clientPath);
     if (!info.isFile())
-        throw rtl::Exception(QStringLiteral("La ruta '%1' no es un archivo").arg(clientPath));
+        ThrowNotAFile(clientPath);
     return path;
 }
 

@@ -40,7 +40,7 @@ public:
     QString ExistingImage(const QString& clientPath) const;
 
 private:
-    // The client's path relative to the root, checked as Locate checks it but without touching the disk.
+    // The client's path relative to the root, after the checks of Locate.
     QString RelativePath(const QString& clientPath) const;
     // A descriptor of the path opened beneath the root with no link followed; raises in Spanish.
     int OpenBeneath(const QString& clientPath, const QString& relative, int flags) const;

@@ -75,7 +75,7 @@ QString TFrmNmFespo::AgregarComillas(const QString& pStLista)
 {
     QStringList items = pStLista.split(u',');
     for (QString& item : items)
-        item = u'\'' + item.trimmed().replace(u'\'', QStringLiteral("''")) + u'\'';
+        item = rtl::QuotedStr(item.trimmed());
     return items.join(u',');
 }
 

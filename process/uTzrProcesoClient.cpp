@@ -221,7 +221,6 @@ TzrProcesoClient& TzrProcesoClient::setBarraProgreso(TGauge* pBarra, std::int32_
                                                      QLabel* pLblItemActual, QLabel* plblSubProceso)
 {
     FProgreso = {pBarra, pInCantReg, pLblInformacion, pLblTiempo, pLblItemActual, plblSubProceso};
-    FEsBarraProgresoInterna = false;
     return *this;
 }
 
@@ -309,7 +308,6 @@ void TzrProcesoClient::Procesar()
         FProgreso.Tiempo = FzrfrmProgreso->LblEllapsed;
         FProgreso.ItemActual = FzrfrmProgreso->LblItemActual;
         FProgreso.SubProceso = FzrfrmProgreso->lblSubProceso;
-        FEsBarraProgresoInterna = true;
     }
     if (zrParams->Count() > 0)
         zrParams->AssignToVarArray(FDataIn);
@@ -633,13 +631,17 @@ void TzrProcesoClient::CerrarProceso()
     zrDCOM->ExecRemoteFunction(ProcesarContract::CerrarProceso);
 }
 
+// A worker still running here belongs to a run that ended by an exception: it is stopped before it is
+// given up on, so that it no longer writes into the runner.
 void TzrProcesoClient::LiberarHilos()
 {
     for (auto& hilo : FlstThreads) {
-        if (hilo->Finalizado())
+        if (hilo->Finalizado()) {
             hilo.reset();
-        else
-            FHilosAbandonados.push_back(std::move(hilo));
+            continue;
+        }
+        hilo->Detener();
+        FHilosAbandonados.push_back(std::move(hilo));
     }
     FlstThreads.clear();
     std::erase_if(FHilosAbandonados,

@@ -167,7 +167,6 @@ private:
     std::unique_ptr<SClientDataSet> FQuery;
     QString FLlaveHilos;
     std::unique_ptr<TfrmTzrProgreso> FzrfrmProgreso;
-    bool FEsBarraProgresoInterna = false;
     std::vector<std::unique_ptr<TzrThread>> FlstThreads;
     // Workers given up on by a forced end whose threads had not yet ended; freed at the next run or with
     // the runner.

@@ -392,6 +392,33 @@ TEST_P(RemoteRunnerTest, AWorkerFreedWhileItsCallWaitsEndsWithoutReachingItsRunn
     EXPECT_TRUE(recorded.isEmpty());
 }
 
+// A run that fails after its launch (here the pause after the first worker's start) leaves no worker
+// running: the one it launched is stopped, so that it does not go on writing into the runner.
+TEST_P(RemoteRunnerTest, ARunThatFailsAfterTheLaunchStopsTheWorkersItLaunched)
+{
+    TScriptedProcesar::TGuion blocks;
+    blocks.Accion = TScriptedProcesar::TAccion::Bloquear;
+    Script->SetGuion(1, blocks);
+    const TRelojProceso previous = RelojProceso();
+    TRelojProceso failing = previous;
+    TzrThread* launched = nullptr;
+    failing.Dormir = [&](int) {
+        if (launched || Runner->Hilos().empty())
+            return;
+        launched = Runner->Hilos().front().get();
+        throw rtl::Exception(QStringLiteral("pausa fallida"));
+    };
+    SetRelojProceso(failing);
+    Prepare(2);
+    EXPECT_THROW(Runner->Procesar(), rtl::Exception);
+    SetRelojProceso(previous);
+
+    ASSERT_NE(launched, nullptr);
+    EXPECT_FALSE(launched->EnEjecucion()) << "the launched worker was given up on without being stopped";
+    EXPECT_FALSE(Runner->EnEjecucion());
+    EXPECT_TRUE(Ended.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, RemoteRunnerTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& transport) {
                              return transport.param ? "OverTcp" : "InProcess";

@@ -1,13 +1,11 @@
 #include "platform/reporting/HtmlExport.h"
 
 #include "platform/reporting/ExportFile.h"
+#include "platform/reporting/ImageExport.h"
 #include "platform/reporting/TextLayout.h"
-#include "platform/rtl/Exception.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QRegularExpression>
 
 namespace reporting {
@@ -121,16 +119,6 @@ QString PictureBlock(const TPageObject& object, const QString& source)
              Borders(object.Frame));
 }
 
-QByteArray Png(const QImage& image, const QString& path)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, QByteArrayLiteral("png"));
-    if (!writer.write(image))
-        throw rtl::Exception(WriteFailure(path, writer.errorString()));
-    return buffer.data();
-}
-
 } // namespace
 
 QString THtmlExportFilter::Name() const
@@ -181,7 +169,7 @@ void THtmlExportFilter::Export(const TPreparedReport& report, const QString& pat
                 if (object.Picture.isNull())
                     break;
                 const QString file = HtmlPictureFileName(path, ++pictures);
-                WriteWholeFile(file, Png(object.Picture, file));
+                WriteWholeFile(file, EncodeImage(object.Picture, {TImageFormat::Png}, file));
                 html += PictureBlock(object, QFileInfo(file).fileName());
                 break;
             }

@@ -41,21 +41,6 @@ void RequireWriter(TImageFormat format)
                              .arg(QString::fromLatin1(WriterFormat(format)).toUpper()));
 }
 
-QByteArray Encode(const QImage& image, const TImageExportOptions& options, const QString& path)
-{
-    if (options.Format == TImageFormat::Gif)
-        return EncodeGif(image, path);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, WriterFormat(options.Format));
-    if (options.Format == TImageFormat::Jpeg)
-        writer.setQuality(options.JpegQuality);
-    if (!writer.write(image))
-        throw rtl::Exception(
-            QStringLiteral("No se pudo codificar la imagen \"%1\": %2").arg(path, writer.errorString()));
-    return buffer.data();
-}
-
 } // namespace
 
 QString ImageExtension(TImageFormat format)
@@ -73,6 +58,21 @@ QString ImageExtension(TImageFormat format)
         return QStringLiteral("gif");
     }
     return QStringLiteral("png");
+}
+
+QByteArray EncodeImage(const QImage& image, const TImageExportOptions& options, const QString& path)
+{
+    if (options.Format == TImageFormat::Gif)
+        return EncodeGif(image, path);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, WriterFormat(options.Format));
+    if (options.Format == TImageFormat::Jpeg)
+        writer.setQuality(options.JpegQuality);
+    if (!writer.write(image))
+        throw rtl::Exception(
+            QStringLiteral("No se pudo codificar la imagen \"%1\": %2").arg(path, writer.errorString()));
+    return buffer.data();
 }
 
 QImage RenderPageImage(const TPreparedPage& page, int dpi)
@@ -112,8 +112,8 @@ QStringList ExportImages(const TPreparedReport& report, const TImageExportOption
     const int total = static_cast<int>(report.Pages.size());
     for (int page = 1; page <= total; ++page) {
         const QString path = ImageFileName(basePath, page, options.Format);
-        WriteWholeFile(path,
-                       Encode(RenderPageImage(report.Pages[static_cast<std::size_t>(page - 1)], options.Dpi),
+        WriteWholeFile(
+            path, EncodeImage(RenderPageImage(report.Pages[static_cast<std::size_t>(page - 1)], options.Dpi),
                               options, path));
         files.append(path);
         if (progress)

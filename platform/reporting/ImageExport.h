@@ -4,6 +4,7 @@
 
 #include "platform/reporting/PreparedReport.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,10 @@ struct TImageExportOptions {
 
 // The extension of the format's files, without the dot ("jpg").
 QString ImageExtension(TImageFormat format);
+
+// The image in the options' format, as the bytes of its file; raises rtl::Exception naming `path` when it
+// cannot be encoded.
+QByteArray EncodeImage(const QImage& image, const TImageExportOptions& options, const QString& path);
 
 // The page drawn on white paper at `dpi` pixels per inch.
 QImage RenderPageImage(const TPreparedPage& page, int dpi);
