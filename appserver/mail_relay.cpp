@@ -147,7 +147,7 @@ struct TCurlFree {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-// Hands the message to the relay; answers an empty text when the relay accepted it, else why not.
+// Sends the message to the recipients; answers an empty text when the relay accepted it, else why not.
 QString Send(const TRelaySettings& settings, const QStringList& recipients, TTransfer& transfer)
 {
     InitCurlOnce();
@@ -208,6 +208,21 @@ QString Send(const TRelaySettings& settings, const QStringList& recipients, TTra
     return OneLine(reason);
 }
 
+// Hands the message file to the relay; answers an empty text when the relay accepted it, else why not.
+QString HandOver(const TRelaySettings& settings, const QString& messagePath, const std::atomic<bool>* cancel)
+{
+    QFile file(messagePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("No se pudo leer el correo: %1").arg(file.errorString());
+    TTransfer transfer;
+    transfer.Message = file.readAll();
+    transfer.Cancel = cancel;
+    const QStringList recipients = ToAddresses(transfer.Message);
+    if (recipients.isEmpty())
+        return QStringLiteral("El correo no tiene destinatarios");
+    return Send(settings, recipients, transfer);
+}
+
 } // namespace
 
 qint64 RetryDelayMs(const TRelaySettings& settings, int attempts)
@@ -228,6 +243,8 @@ TDeliveryResult DeliverMessage(const TRelaySettings& settings, const QString& me
 {
     // The lock lives as long as the try, so no other try reads the message between the two checks below.
     QLockFile lock(messagePath + QStringLiteral(".lock"));
+    // A try may well last longer than any fixed age; only the death of its process frees its lock.
+    lock.setStaleLockTime(0);
     if (!lock.tryLock(0) || !QFileInfo::exists(messagePath))
         return {};
     TTryState state = ReadState(messagePath);
@@ -237,19 +254,10 @@ TDeliveryResult DeliverMessage(const TRelaySettings& settings, const QString& me
     const QFileInfo message(messagePath);
     const QString sentFolder = SentFolder(message.absolutePath());
     QString answer;
-    TTransfer transfer;
-    transfer.Cancel = cancel;
-    QFile file(messagePath);
-    QStringList recipients;
     if (!QDir().mkpath(sentFolder))
         answer = QStringLiteral("No se pudo crear la carpeta %1").arg(sentFolder);
-    else if (!file.open(QIODevice::ReadOnly))
-        answer = QStringLiteral("No se pudo leer el correo: %1").arg(file.errorString());
-    else if (transfer.Message = file.readAll(), recipients = ToAddresses(transfer.Message);
-             recipients.isEmpty())
-        answer = QStringLiteral("El correo no tiene destinatarios");
     else if (!state.Accepted)
-        answer = Send(settings, recipients, transfer);
+        answer = HandOver(settings, messagePath, cancel);
 
     if (answer.isEmpty()) {
         // Once moved, no later try can pick the message up again.

@@ -103,7 +103,8 @@ TEST_F(MailRelayTest, AMessageArrivesWholeOverEitherKindOfTls)
         // the attachment, which decodes to the PDF.
         EXPECT_EQ(relay.Received().constFirst(), written);
         EXPECT_TRUE(written.contains(FPdf.toBase64().left(76)));
-        EXPECT_EQ(relay.Envelope(0), (QStringList{Sender, QStringLiteral("aruiz@empresa.example")}));
+        EXPECT_EQ(relay.Envelope(0).join(u' ').toStdString(),
+                  (Sender + QStringLiteral(" aruiz@empresa.example")).toStdString());
         EXPECT_TRUE(Outbox(QStringLiteral("*")).isEmpty());
         EXPECT_EQ(ReadAll(SentPath(path)), written);
         QFile::remove(SentPath(path));
@@ -151,19 +152,39 @@ TEST_F(MailRelayTest, AnUndeliveredMessageStaysWithTheReasonUntilTheRelayAnswers
     }
 }
 
-TEST_F(MailRelayTest, AWrongPasswordIsTheRelaysAnswerAndNeverInIt)
+// Neither a wrong password nor a relay whose certificate nobody vouches for takes the message; the
+// password shows in no answer.
+TEST_F(MailRelayTest, ARelayThatRefusesTheLoginOrIsNotTrustedGetsNothing)
 {
-    SmtpRelay relay;
-    appserver::TRelaySettings settings = Settings(relay, TRelaySecurity::StartTls);
-    settings.Password = "otra-clave";
-    const QString path = WriteMessage();
+    struct Case {
+        const char* Name;
+        void (*Change)(appserver::TRelaySettings&);
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"wrong password", [](appserver::TRelaySettings& settings) { settings.Password = "otra-clave"; },
+         "535"},
+        {"untrusted certificate", [](appserver::TRelaySettings& settings) { settings.CaFile.clear(); },
+         "certificate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SmtpRelay relay;
+        appserver::TRelaySettings settings = Settings(relay, TRelaySecurity::StartTls);
+        c.Change(settings);
+        const QString path = WriteMessage();
 
-    const TDeliveryResult result = appserver::DeliverMessage(settings, path);
+        const TDeliveryResult result = appserver::DeliverMessage(settings, path);
 
-    EXPECT_EQ(result.State, TDeliveryResult::Queued);
-    EXPECT_THAT(result.Answer.toStdString(), HasSubstr("535"));
-    EXPECT_THAT(ReadAll(path + QStringLiteral(".relay")).toStdString(), Not(HasSubstr("otra-clave")));
-    EXPECT_TRUE(relay.Received().isEmpty());
+        EXPECT_EQ(result.State, TDeliveryResult::Queued);
+        EXPECT_THAT(result.Answer.toStdString(), HasSubstr(c.Reason));
+        EXPECT_THAT(ReadAll(path + QStringLiteral(".relay")).toStdString(),
+                    Not(HasSubstr(settings.Password.toStdString())));
+        EXPECT_TRUE(relay.Received().isEmpty());
+        EXPECT_TRUE(QFile::exists(path));
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".relay"));
+    }
 }
 
 TEST_F(MailRelayTest, AMessageAnotherTryHoldsIsLeftAlone)
