@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
@@ -88,7 +89,9 @@ QStringList ToAddresses(const QByteArray& message)
             const qsizetype close = to.indexOf('>', i);
             if (close < 0)
                 break;
-            addresses << QString::fromLatin1(to.mid(i + 1, close - i - 1));
+            if (const QString address = QString::fromLatin1(to.mid(i + 1, close - i - 1));
+                IsEnvelopeAddress(address))
+                addresses << address;
             i = close;
         }
     }
@@ -224,6 +227,13 @@ QString HandOver(const TRelaySettings& settings, const QString& messagePath, con
 }
 
 } // namespace
+
+bool IsEnvelopeAddress(const QString& address)
+{
+    // Printable ASCII but for "<", ">" and a second "@".
+    static const QRegularExpression form(QStringLiteral("^[!-;=?A-~]+@[!-;=?A-~]+$"));
+    return form.match(address).hasMatch();
+}
 
 qint64 RetryDelayMs(const TRelaySettings& settings, int attempts)
 {

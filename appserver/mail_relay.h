@@ -41,6 +41,10 @@ struct TDeliveryResult {
     int Attempts = 0; // failed tries so far, this one included, when queued
 };
 
+// Whether an address may stand in the relay's MAIL or RCPT command: local-part@domain with nothing that
+// could end the command or add another.
+bool IsEnvelopeAddress(const QString& address);
+
 // The wait before the next try after attempts failed ones.
 qint64 RetryDelayMs(const TRelaySettings& settings, int attempts);
 

@@ -3,7 +3,6 @@
 #include "platform/rtl/Exception.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace appserver {
@@ -95,10 +94,8 @@ TRelaySettings RelaySettingsFrom(const QCommandLineParser& parser)
     else
         throw rtl::Exception(
             QStringLiteral("El valor '%1' de --%2 no es starttls ni tls").arg(security, SecurityOption));
-    // The sender goes into the relay's MAIL command: nothing in it may end that command or add another.
-    static const QRegularExpression address(QStringLiteral("^[^\\s<>@]+@[^\\s<>@]+$"));
     settings.Sender = parser.value(SenderOption);
-    if (!address.match(settings.Sender).hasMatch())
+    if (!IsEnvelopeAddress(settings.Sender))
         throw rtl::Exception(QStringLiteral("--%1 debe ser una dirección usuario@dominio").arg(SenderOption));
     settings.User = parser.value(UserOption);
     if (!settings.User.isEmpty())
