@@ -251,14 +251,20 @@ QString SentFolder(const QString& outbox)
 TDeliveryResult DeliverMessage(const TRelaySettings& settings, const QString& messagePath, bool force,
                                const std::atomic<bool>* cancel)
 {
-    // The lock lives as long as the try, so no other try reads the message between the two checks below.
+    const auto due = [force](const TTryState& state) {
+        return force || state.NextTryMs <= QDateTime::currentMSecsSinceEpoch();
+    };
+    // A message that waits is passed over without taking its lock, which is a file written and removed.
+    if (!due(ReadState(messagePath)))
+        return {};
+    // The lock lives as long as the try; what another try did before it is read again under it.
     QLockFile lock(messagePath + QStringLiteral(".lock"));
     // A try may well last longer than any fixed age; only the death of its process frees its lock.
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0) || !QFileInfo::exists(messagePath))
         return {};
     TTryState state = ReadState(messagePath);
-    if (!force && state.NextTryMs > QDateTime::currentMSecsSinceEpoch())
+    if (!due(state))
         return {};
 
     const QFileInfo message(messagePath);

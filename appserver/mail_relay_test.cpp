@@ -3,8 +3,10 @@
 
 #include "appserver/mail_outbox.h"
 #include "appserver/mail_relay.h"
+#include "appserver/relay_options.h"
 #include "testing/AppServerProgram.h"
 #include "testing/PayrollDatabase.h"
+#include "testing/ScopedEnvironment.h"
 #include "testing/SmtpRelay.h"
 
 #include <QDeadlineTimer>
@@ -259,7 +261,12 @@ TEST_F(ServerRelayTest, TheServerDeliversItsOutboxAndARestartSendsNothingTwice)
         EXPECT_EQ(Outbox().size(), 1);
     }
     relay.Accept();
-    testing_support::AppServerProgram restarted(FDatabase, arguments);
+    // This time the password comes from the environment.
+    QStringList fromEnvironment = arguments;
+    fromEnvironment.remove(fromEnvironment.indexOf(QStringLiteral("--smtp-password-file")), 2);
+    testing_support::ScopedEnvironment environment;
+    environment.Set(appserver::RelayPasswordVariable, testing_support::RelayPassword.toUtf8());
+    testing_support::AppServerProgram restarted(FDatabase, fromEnvironment);
     ASSERT_NE(restarted.Port(), 0);
     ASSERT_TRUE(relay.WaitForReceived(2));
     ASSERT_TRUE(WaitForEmptyOutbox());
