@@ -48,7 +48,8 @@ TTryState ReadState(const QString& messagePath)
             state.value(QStringLiteral("accepted")).toBool()};
 }
 
-void WriteState(const QString& messagePath, const TTryState& state, const QString& answer)
+// Answers the answer, told when the state could not be kept.
+QString WriteState(const QString& messagePath, const TTryState& state, const QString& answer)
 {
     const QJsonObject object{{QStringLiteral("attempts"), state.Attempts},
                              {QStringLiteral("next"), static_cast<double>(state.NextTryMs)},
@@ -57,7 +58,10 @@ void WriteState(const QString& messagePath, const TTryState& state, const QStrin
     QSaveFile file(StateFile(messagePath));
     if (file.open(QIODevice::WriteOnly))
         file.write(QJsonDocument(object).toJson());
-    file.commit();
+    if (file.commit())
+        return answer;
+    return QStringLiteral("%1 (no se pudo guardar el estado del envío en %2: %3)")
+        .arg(answer, file.fileName(), file.errorString());
 }
 
 // The header block with folded lines joined.
@@ -280,16 +284,14 @@ TDeliveryResult DeliverMessage(const TRelaySettings& settings, const QString& me
         if (!QFile::rename(messagePath, QDir(sentFolder).filePath(message.fileName()))) {
             state.Accepted = true;
             const QString notMoved = QStringLiteral("Entregado, pero no se pudo mover a %1").arg(sentFolder);
-            WriteState(messagePath, state, notMoved);
-            return {TDeliveryResult::Queued, notMoved, state.Attempts};
+            return {TDeliveryResult::Sent, WriteState(messagePath, state, notMoved), state.Attempts};
         }
         QFile::remove(StateFile(messagePath));
         return {TDeliveryResult::Sent, {}, 0};
     }
     ++state.Attempts;
     state.NextTryMs = QDateTime::currentMSecsSinceEpoch() + RetryDelayMs(settings, state.Attempts);
-    WriteState(messagePath, state, answer);
-    return {TDeliveryResult::Queued, answer, state.Attempts};
+    return {TDeliveryResult::Queued, WriteState(messagePath, state, answer), state.Attempts};
 }
 
 TMailRelay::TMailRelay(TRelaySettings settings, QString outbox, std::function<void(const QString&)> log)
@@ -333,11 +335,15 @@ void TMailRelay::DeliverDue()
             return;
         const TDeliveryResult result =
             DeliverMessage(FSettings, QDir(FOutbox).filePath(name), false, &FStopping);
-        if (result.State == TDeliveryResult::Queued && FLog)
+        if (!FLog || result.Answer.isEmpty())
+            continue;
+        if (result.State == TDeliveryResult::Queued)
             FLog(QStringLiteral("correo %1 no entregado (intento %2), queda en la bandeja de salida: %3")
                      .arg(name)
                      .arg(result.Attempts)
                      .arg(result.Answer));
+        else
+            FLog(QStringLiteral("correo %1: %2").arg(name, result.Answer));
     }
 }
 

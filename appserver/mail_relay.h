@@ -32,12 +32,12 @@ struct TRelaySettings {
 // What became of one outbox message at a try.
 struct TDeliveryResult {
     enum TState {
-        Sent,    // the relay accepted it; it now lies in the sent folder
-        Queued,  // it stays in the outbox for a later try; Answer says why
+        Sent,   // the relay accepted it; it now lies in the sent folder, unless Answer says it could not move
+        Queued, // it stays in the outbox for a later try; Answer says why
         Skipped, // not tried: its next try is not due, another try holds it or it is gone
     };
     TState State = Skipped;
-    QString Answer;   // the relay's answer (or why it could not be reached) when queued
+    QString Answer;   // when queued, the relay's answer (or why it could not be reached)
     int Attempts = 0; // failed tries so far, this one included, when queued
 };
 

@@ -189,6 +189,29 @@ TEST_F(MailRelayTest, ARelayThatRefusesTheLoginOrIsNotTrustedGetsNothing)
     }
 }
 
+TEST_F(MailRelayTest, AnAcceptedMessageThatCouldNotMoveIsNeverSentAgain)
+{
+    SmtpRelay relay;
+    const appserver::TRelaySettings settings = Settings(relay, TRelaySecurity::StartTls);
+    const QString path = WriteMessage();
+    // A file of the same name in the sent folder keeps the message from moving there.
+    ASSERT_TRUE(QDir().mkpath(appserver::SentFolder(FDatabase.Outbox())));
+    QFile blocker(SentPath(path));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const TDeliveryResult accepted = appserver::DeliverMessage(settings, path);
+    EXPECT_EQ(accepted.State, TDeliveryResult::Sent);
+    EXPECT_THAT(accepted.Answer.toStdString(), HasSubstr("no se pudo mover"));
+    EXPECT_TRUE(QFile::exists(path));
+
+    ASSERT_TRUE(QFile::remove(SentPath(path)));
+    EXPECT_EQ(appserver::DeliverMessage(settings, path, true).State, TDeliveryResult::Sent);
+    EXPECT_EQ(ReadAll(SentPath(path)), relay.Received().value(0));
+    EXPECT_EQ(relay.Received().size(), 1);
+    EXPECT_TRUE(Outbox(QStringLiteral("*")).isEmpty());
+}
+
 TEST_F(MailRelayTest, AMessageAnotherTryHoldsIsLeftAlone)
 {
     SmtpRelay relay;
