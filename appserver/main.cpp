@@ -1,8 +1,11 @@
 // vorlix-appserver: the application server over a payroll database, listening on a TCP address.
 // It prints the address it listens on, then serves until SIGINT or SIGTERM. Its log is one line on
-// standard error for its start and stop, each refused login or connection and each internal error.
+// standard error for its start and stop, each refused login or connection, each internal error and each
+// failed try to hand a message to the mail relay.
 
 #include "appserver/AppServer.h"
+#include "appserver/mail_relay.h"
+#include "appserver/relay_options.h"
 #include "platform/remote/TcpServer.h"
 #include "platform/rtl/Exception.h"
 
@@ -16,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <pthread.h>
 #include <thread>
 
@@ -142,6 +146,7 @@ int main(int argc, char* argv[])
     parser.addOptions({database, listen, fileRoot, outbox, maxConnections, loginTimeout, frameTimeout,
                        frameBeforeLogin, statementTime, maxRows, maxBytes, loginDelay, mailsPerHour,
                        settingsSection, settingsFile, stopGrace});
+    parser.addOptions(appserver::RelayOptions());
     parser.process(application);
 
     try {
@@ -168,6 +173,7 @@ int main(int argc, char* argv[])
         limits.FrameBeforeLogin = Setting(parser, frameBeforeLogin, 1024);
         const qint64 graceSeconds = Setting(parser, stopGrace, 1);
         const TListenAddress address = ParseListen(parser.value(listen));
+        const appserver::TRelaySettings relaySettings = appserver::RelaySettingsFrom(parser);
 
         appserver::TAppServer server(options);
         QDir().mkpath(options.FileRoot);
@@ -180,6 +186,13 @@ int main(int argc, char* argv[])
         std::printf("vorlix-appserver: escuchando en %s\n", qPrintable(listening));
         std::fflush(stdout);
         LogLine(QStringLiteral("iniciado sobre %1, escuchando en %2").arg(databasePath, listening));
+        std::unique_ptr<appserver::TMailRelay> relay;
+        if (!relaySettings.Host.isEmpty()) {
+            relay = std::make_unique<appserver::TMailRelay>(relaySettings, options.OutboxFolder, &LogLine);
+            LogLine(QStringLiteral("el correo saliente se entrega por el relé %1:%2")
+                        .arg(relaySettings.Host)
+                        .arg(relaySettings.Port));
+        }
 
         int signal = 0;
         sigwait(&stopSignals, &signal);
@@ -190,6 +203,8 @@ int main(int argc, char* argv[])
             LogLine(QStringLiteral("detenido sin esperar a lo que seguía en curso"));
             std::_Exit(0);
         }).detach();
+        if (relay)
+            relay->Stop();
         server.Stop();
         tcp.Close();
         std::printf("vorlix-appserver: detenido\n");

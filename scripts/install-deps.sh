@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-  libqpdf-dev libsqlite3-dev
+  libqpdf-dev libsqlite3-dev libcurl4-openssl-dev
   libgif-dev libshp-dev libxlsxwriter-dev qt6-image-formats-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation2
-  poppler-utils qpdf xvfb xauth python3-dbfread
+  poppler-utils qpdf xvfb xauth python3-dbfread python3-aiosmtpd openssl
   python3 clang-format git
   clang libclang-rt-14-dev
 )
