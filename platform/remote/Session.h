@@ -52,9 +52,11 @@ public:
     virtual void Abort() = 0;
 };
 
-// A connection to a session of a server in this process. Each call runs on a thread of its own while the
-// caller waits, so that Abort can free the caller of a call that does not end. The factory is borrowed
-// and must outlive the connection and every call it started, also one abandoned by Abort.
+// A connection to a session of a server in this process. A call from a thread other than the
+// application's main thread runs on a thread of the connection's own while its caller waits, so that
+// Abort can free the caller of a call that does not end; a call from the main thread runs right there.
+// The factory is borrowed and must outlive the connection and every call it started, also one abandoned
+// by Abort.
 std::unique_ptr<TConnection> ConnectInProcess(TSessionFactory& factory);
 
 } // namespace remote
