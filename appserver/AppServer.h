@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appserver/LoginThrottle.h"
+#include "appserver/mail_relay.h"
 #include "platform/remote/Session.h"
 #include "platform/rtl/Variant.h"
 
@@ -52,6 +53,8 @@ struct TServerOptions {
     int MailsPerHour = 200;
     qsizetype MaxSettingsSectionSize = 64 * 1024;
     qsizetype MaxSettingsFileSize = 1024 * 1024;
+    // The relay the server's own mail goes through; Host empty: none, messages wait in the outbox.
+    TRelaySettings Relay = {};
     // Told one line for each refused login and each internal error; never a password or a document's
     // content. Called from any session's thread.
     std::function<void(const QString&)> Log = {};

@@ -173,7 +173,8 @@ int main(int argc, char* argv[])
         limits.FrameBeforeLogin = Setting(parser, frameBeforeLogin, 1024);
         const qint64 graceSeconds = Setting(parser, stopGrace, 1);
         const TListenAddress address = ParseListen(parser.value(listen));
-        const appserver::TRelaySettings relaySettings = appserver::RelaySettingsFrom(parser);
+        options.Relay = appserver::RelaySettingsFrom(parser);
+        const appserver::TRelaySettings& relaySettings = options.Relay;
 
         appserver::TAppServer server(options);
         QDir().mkpath(options.FileRoot);
