@@ -5,7 +5,6 @@
 #include "library/UGnLibre.h"
 #include "library/uTzrParametros.h"
 #include "module/UNmFespo.h"
-#include "module/run_parameters.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/SClientDataSet.h"
 #include "platform/rtl/DateFormat.h"
@@ -19,6 +18,7 @@
 #include "process/uTzrProcesoClient.h"
 #include "process/uTzrProcesoLocal.h"
 #include "report/DNmReporte.h"
+#include "report/run_parameters.h"
 #include "report/screen_output.h"
 #include "report/server_image.h"
 

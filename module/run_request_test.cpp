@@ -4,7 +4,6 @@
 #include "library/uTzrParametros.h"
 #include "module/UNmFespo.h"
 #include "module/form_fixture.h"
-#include "module/run_parameters.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVSDBQbe.h"
 #include "platform/data/ClientDataSet.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "process/uTzrProcesoClient.h"
 #include "process/uTzrProcesoLocal.h"
+#include "report/run_parameters.h"
 #include "testing/QtPrinters.h"
 #include "testing/ScopedEnvironment.h"
 

@@ -1,7 +1,7 @@
 #include "library/uTzrParametros.h"
-#include "module/run_parameters.h"
 #include "platform/rtl/Exception.h"
 #include "report/DNmReporte.h"
+#include "report/run_parameters.h"
 #include "testing/QtPrinters.h"
 #include "testing/UiApplication.h"
 

@@ -1,4 +1,4 @@
-#include "module/run_parameters.h"
+#include "report/run_parameters.h"
 
 #include "library/uTzrParametros.h"
 #include "platform/rtl/Exception.h"
