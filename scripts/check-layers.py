@@ -39,8 +39,8 @@ ALLOWED = {
     # against the payroll schema (vorlix_db), the generator hashes the demo users' passwords as the
     # server does (vorlix_passwords).
     # Its worker processes run the settlement engine over the catalogue, headless.
-    "appserver": ["platform/rtl", "platform/data", "platform/remote", "platform/ui", "platform/reporting",
-                  "platform/OVorlixOPR", "library", "process", "catalog", "report", "db"],
+    "appserver": ["platform/rtl", "platform/data", "platform/remote", "platform/OVorlixOPR", "library",
+                  "process", "catalog", "report", "db"],
     "db": ["platform/rtl", "platform/data", "appserver"],
     "host": PLATFORM + ["appserver", "db", "module"],
     "testing": PLATFORM + ["library", "process", "appserver", "db"],
