@@ -19,8 +19,8 @@
 namespace appserver {
 namespace {
 
-// The relay of a server without its own sender, and the reviewers' mail, use the users' mailboxes at
-// the relay's local domain.
+// Without a sender of the relay, the mail comes from the run's user at the local domain, as the
+// reviewers' mail does.
 const QString LocalDomain = QStringLiteral("localhost");
 const QString SenderName = QStringLiteral("Nómina");
 
