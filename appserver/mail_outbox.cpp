@@ -193,8 +193,10 @@ QString TMailOutbox::Write(const TMailMessage& message, const QDateTime& date) c
     for (const TMailAddress& recipient : message.To)
         CheckAddress(recipient.Address);
     std::vector<TAttachmentPart> attachments;
-    for (const QString& path : message.Attachments)
-        attachments.push_back({rtl::ExtractFileName(path), FFiles.ReadFile(path, MaxAttachmentSize)});
+    for (const TMailAttachment& attachment : message.Attachments)
+        attachments.push_back(
+            {attachment.Name.isEmpty() ? rtl::ExtractFileName(attachment.Path) : attachment.Name,
+             FFiles.ReadFile(attachment.Path, MaxAttachmentSize)});
     const QByteArray mail = Compose(message, attachments, date);
 
     if (!QDir().mkpath(FFolder))

@@ -14,12 +14,17 @@ struct TMailAddress {
     QString Address; // local-part@domain
 };
 
+struct TMailAttachment {
+    QString Path;      // a file below the server's file root, as a client names it
+    QString Name = {}; // the name it is sent under; empty: the file's own name
+};
+
 struct TMailMessage {
     TMailAddress From;
     std::vector<TMailAddress> To;
     QString Subject;
-    QString Body;            // plain text
-    QStringList Attachments; // paths of files below the server's file root, as a client names them
+    QString Body; // plain text
+    std::vector<TMailAttachment> Attachments;
 };
 
 // The server's outgoing mail: each message becomes one complete .eml file in the outbox folder, which a

@@ -121,7 +121,7 @@ protected:
 TEST_F(MailOutboxTest, WritesACompleteMessageThatReadsBack)
 {
     appserver::TMailMessage message = Message();
-    message.Attachments = {QStringLiteral("pdf\\Liquidación 1.pdf")};
+    message.Attachments = {{QStringLiteral("pdf\\Liquidación 1.pdf")}};
     const QString path = FOutbox->Write(message);
     EXPECT_EQ(OutboxFiles(), QStringList{QFileInfo(path).fileName()});
     EXPECT_TRUE(path.endsWith(QStringLiteral(".eml")));
@@ -171,9 +171,9 @@ TEST_F(MailOutboxTest, RefusesBadMessagesBeforeWritingAnything)
         {"address without a domain",
          [](appserver::TMailMessage& m) { m.From.Address = QStringLiteral("jnunez"); }},
         {"attachment outside the root",
-         [](appserver::TMailMessage& m) { m.Attachments = {QStringLiteral("../outside/secret.pdf")}; }},
+         [](appserver::TMailMessage& m) { m.Attachments = {{QStringLiteral("../outside/secret.pdf")}}; }},
         {"missing attachment",
-         [](appserver::TMailMessage& m) { m.Attachments = {QStringLiteral("pdf/none.pdf")}; }},
+         [](appserver::TMailMessage& m) { m.Attachments = {{QStringLiteral("pdf/none.pdf")}}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -56,7 +56,7 @@ protected:
             {QStringLiteral("Ana <intruso@otro.example>"), QStringLiteral("aruiz@empresa.example")}};
         message.Subject = subject;
         message.Body = QStringLiteral("Adjuntamos su liquidación.\n.\nUn saludo.\n");
-        message.Attachments = {QStringLiteral("Liquidación 7.pdf")};
+        message.Attachments = {{QStringLiteral("Liquidación 7.pdf")}};
         const appserver::TFileRoot files(FDatabase.FileRoot());
         return appserver::TMailOutbox(FDatabase.Outbox(), files).Write(message);
     }

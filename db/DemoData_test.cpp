@@ -1,4 +1,5 @@
 #include "appserver/Passwords.h"
+#include "appserver/mail_relay.h"
 #include "db/DemoData.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
@@ -752,6 +753,52 @@ TEST_F(DemoDatabase, TextsFitTheirColumns)
                                       column[0] + ") > " + std::to_string(length) + " LIMIT 3"),
                       std::vector<std::string>());
         }
+}
+
+// The mail addresses a server run sends the documents to: made from the employee's name, the
+// institutional one at the company's own domain, valid for the relay, and some people without one of
+// them or without both.
+TEST_F(DemoDatabase, EmployeesHaveMailAddressesMadeFromTheirNamesAndSomeHaveNone)
+{
+    struct Fact {
+        const char* Name;
+        std::string Where;
+        bool Some; // true: at least one employee; false: none
+    };
+    const std::vector<Fact> facts = {
+        {"both addresses", "COR_PERS IS NOT NULL AND COR_INST IS NOT NULL", true},
+        {"only the institutional one", "COR_PERS IS NULL AND COR_INST IS NOT NULL", true},
+        {"only the personal one", "COR_PERS IS NOT NULL AND COR_INST IS NULL", true},
+        {"neither, in company 1", "COD_EMPR = 1 AND COR_PERS IS NULL AND COR_INST IS NULL", true},
+        {"a personal one not made from the first name and surname",
+         "COR_PERS NOT LIKE SUBSTR(NOM_EMPL, 1, 1) || '%.%@%.example'", false},
+        {"an institutional one not made from the initial",
+         "COR_INST NOT LIKE SUBSTR(NOM_EMPL, 1, 1) || '%@%.example'", false},
+        {"an empty or blank address", "TRIM(COR_PERS) = '' OR TRIM(COR_INST) = ''", false},
+    };
+    const TDatabase database(World(200));
+    for (const Fact& fact : facts) {
+        SCOPED_TRACE(fact.Name);
+        const long long count = database.Count("SELECT COUNT(*) FROM BI_EMPLE WHERE " + fact.Where);
+        if (fact.Some)
+            EXPECT_GT(count, 0);
+        else
+            EXPECT_EQ(count, 0);
+    }
+    // Each company's staff share one institutional domain, and no two people share an address there.
+    EXPECT_EQ(database.Count("SELECT COUNT(DISTINCT COD_EMPR) FROM BI_EMPLE WHERE COR_INST IS NOT NULL"),
+              database.Count("SELECT COUNT(DISTINCT COD_EMPR || SUBSTR(COR_INST, INSTR(COR_INST, '@'))) FROM "
+                             "BI_EMPLE WHERE COR_INST IS NOT NULL"));
+    EXPECT_EQ(
+        database.Count("SELECT COUNT(*) FROM (SELECT COD_EMPR, COR_INST FROM BI_EMPLE WHERE COR_INST IS NOT "
+                       "NULL GROUP BY COD_EMPR, COR_INST HAVING COUNT(*) > 1)"),
+        0);
+    for (const std::string& address :
+         database.Column("SELECT COR_PERS FROM BI_EMPLE WHERE COR_PERS IS NOT NULL UNION "
+                         "SELECT COR_INST FROM BI_EMPLE WHERE COR_INST IS NOT NULL")) {
+        SCOPED_TRACE(address);
+        EXPECT_TRUE(appserver::IsEnvelopeAddress(QString::fromStdString(address)));
+    }
 }
 
 // The labour rules of country 1 as an auditor checks them on the demo rows: a definitive settlement closes

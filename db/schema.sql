@@ -29,6 +29,8 @@ CREATE TABLE BI_EMPLE (
     TIP_DOCU CHAR(1),
     COD_INTE VARCHAR(20),            -- type and width guessed
     REL_EMPL VARCHAR(20),
+    COR_PERS VARCHAR(60),            -- personal mail address; the server mails the documents to it
+    COR_INST VARCHAR(60),            -- institutional mail address, used instead when the run asks
     PRIMARY KEY (COD_EMPR, COD_EMPL)
 );
 

@@ -198,6 +198,8 @@ TEST_F(PayrollSchema, DeclaredTypesCarryTheFieldTypesTheModuleReads)
         {"NM_ACUMU", "NRO_CONT", "VARCHAR(12)", true, 0},
         // Texts, flags, memos and images.
         {"BI_EMPLE", "NOM_EMPL", "VARCHAR(25)", false, 0},
+        {"BI_EMPLE", "COR_PERS", "VARCHAR(60)", false, 0},
+        {"BI_EMPLE", "COR_INST", "VARCHAR(60)", false, 0},
         {"NM_CONTR", "TIP_CONT", "CHAR(1)", false, 0},
         {"NM_PRENO", "OBS_ERVA", "VARCHAR(150)", false, 0},
         {"GN_TEXPR", "TEX_PROG", "TEXT", false, 0},

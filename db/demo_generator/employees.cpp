@@ -16,7 +16,8 @@ struct TPerson {
     QString FirstNames;
     QString Surnames;
     QChar Document;
-    QString Written; // REL_EMPL
+    QString Written;          // REL_EMPL
+    bool WithoutMail = false; // neither a personal nor an institutional address
 };
 
 // The first employees go one to each company, so that every company has someone to settle; the rest
@@ -273,14 +274,68 @@ TContract DrawContract(TWorld& world, TCompanyState& company, const TPerson& per
     return contract;
 }
 
+// The first word of a name as it goes into a mail address: lower case, without accents.
+QString MailWord(const QString& name)
+{
+    QString word;
+    for (const QChar ch :
+         name.section(u' ', 0, 0, QString::SectionSkipEmpty).normalized(QString::NormalizationForm_D))
+        if (ch.isLetter() && ch.unicode() < 0x80)
+            word += ch.toLower();
+    return word;
+}
+
+QString InstitutionalDomain(int company)
+{
+    static const std::map<int, QString> domains = {
+        {1, QStringLiteral("andinasdelcafe.example")},      {2, QStringLiteral("comercialpacifico.example")},
+        {3, QStringLiteral("agroandes.example")},           {4, QStringLiteral("minerosaltiplano.example")},
+        {5, QStringLiteral("distcentroamericana.example")}, {6, QStringLiteral("esporiente.example")},
+        {7, QStringLiteral("cooperativavalle.example")},    {8, QStringLiteral("clinicasantamaria.example")},
+    };
+    const auto found = domains.find(company);
+    return found != domains.end() ? found->second : QStringLiteral("empresa%1.example").arg(company);
+}
+
+struct TMailAddresses {
+    TValue Personal = nullptr;
+    TValue Institutional = nullptr;
+};
+
+// Addresses made from the person's name. Some people lack one of them and a few both. They draw from a
+// stream of the person's own, so that every other row stays as the seed gives it.
+TMailAddresses DrawMailAddresses(const TCompanyState& company, const TPerson& person, int internalCode)
+{
+    if (person.WithoutMail)
+        return {};
+    TRandom random(ContractSeed(company.Spec->Code, person.Code, QString(), 31));
+    static const std::vector<QString> personalDomains = {
+        QStringLiteral("correo.example"), QStringLiteral("buzon.example"), QStringLiteral("mimail.example")};
+    const QString first = MailWord(person.FirstNames);
+    const QString surname = MailWord(person.Surnames);
+    const int kind = random.Below(100);
+    TMailAddresses addresses;
+    if (kind >= 12) {
+        const QString number = random.Percent(40) ? QString::number(random.Between(1, 99)) : QString();
+        addresses.Personal = first + u'.' + surname + number + u'@' + random.Pick(personalDomains);
+    }
+    if (kind < 6 || kind >= 18)
+        addresses.Institutional = first.left(1) + surname + QString::number(internalCode) + u'@' +
+                                  InstitutionalDomain(company.Spec->Code);
+    return addresses;
+}
+
 void WritePerson(TWorld& world, TCompanyState& company, const TPerson& person)
 {
-    static const TTable emple{
-        "BI_EMPLE", {"COD_EMPR", "COD_EMPL", "NOM_EMPL", "APE_EMPL", "TIP_DOCU", "COD_INTE", "REL_EMPL"}};
+    static const TTable emple{"BI_EMPLE",
+                              {"COD_EMPR", "COD_EMPL", "NOM_EMPL", "APE_EMPL", "TIP_DOCU", "COD_INTE",
+                               "REL_EMPL", "COR_PERS", "COR_INST"}};
+    const int internalCode = company.NextInternalCode++;
+    const TMailAddresses mail = DrawMailAddresses(company, person, internalCode);
     world.Writer.Insert(emple, {company.Spec->Code, person.Code, person.FirstNames, person.Surnames,
                                 QString(person.Document),
-                                QStringLiteral("%1").arg(company.NextInternalCode++, 5, 10, QLatin1Char('0')),
-                                person.Written});
+                                QStringLiteral("%1").arg(internalCode, 5, 10, QLatin1Char('0')),
+                                person.Written, mail.Personal, mail.Institutional});
 }
 
 TValue OptionalAmount(double amount)
@@ -766,7 +821,10 @@ void WriteEmployees(TWorld& world, int employees)
     for (int index = 0; index < employees; ++index) {
         TCompanyState& company = PickCompany(world, index);
         const TCountry& country = CountryOf(company.Spec->Country);
-        const TPerson person = DrawPerson(world, country, index);
+        TPerson person = DrawPerson(world, country, index);
+        // The first company's first employee due can be reached by no mail, so that a mailed run of that
+        // company always meets one.
+        person.WithoutMail = index == 0;
         WritePerson(world, company, person);
         QDate hired;
         const TPosition* position = nullptr;

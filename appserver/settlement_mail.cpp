@@ -1,0 +1,234 @@
+#include "appserver/settlement_mail.h"
+
+#include "appserver/AppServer.h"
+#include "appserver/ServerSession.h"
+#include "appserver/mail_outbox.h"
+#include "appserver/mail_relay.h"
+#include "appserver/server_files.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Text.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <optional>
+
+namespace appserver {
+namespace {
+
+// Without a sender of the relay, the mail comes from the run's user at the local domain, as the
+// reviewers' mail does.
+const QString LocalDomain = QStringLiteral("localhost");
+const QString SenderName = QStringLiteral("Nómina");
+
+struct TEmployee {
+    QString Name;
+    QString Address; // the one the run asks for; empty when the employee has none
+};
+
+std::optional<TEmployee> ReadEmployee(const TServerSession& session, const TSettlementMailRun& run,
+                                      const TContractKey& key)
+{
+    const QHash<QString, rtl::Variant> values = {
+        {QStringLiteral("PSM_COD_EMPR"), run.Company},
+        {QStringLiteral("PFL_COD_EMPL"), key.Employee},
+    };
+    const data::TDataPacket rows = session.Database().Query(
+        QStringLiteral("SELECT NOM_EMPL, APE_EMPL, COR_PERS, COR_INST FROM BI_EMPLE "
+                       "WHERE COD_EMPR = :PSM_COD_EMPR AND COD_EMPL = :PFL_COD_EMPL"),
+        [&](const QString& name) { return values.value(name); });
+    if (rows.Rows.empty())
+        return std::nullopt;
+    const auto& row = rows.Rows.front();
+    return TEmployee{(rtl::Trim(row[0].ToString()) + u' ' + rtl::Trim(row[1].ToString())).simplified(),
+                     rtl::Trim(row[run.Institutional ? 3 : 2].ToString())};
+}
+
+TMailAddress Sender(const TServerSession& session, const TSettlementMailRun& run)
+{
+    const QString relaySender = session.Server().Options().Relay.Sender;
+    if (!relaySender.isEmpty())
+        return {SenderName, relaySender};
+    return {SenderName, rtl::Trim(run.UserCode).toLower() + u'@' + LocalDomain};
+}
+
+// The attachment goes out under a name of its own: the document's file name carries the employee's
+// identification, which is the document's password and must not travel beside it.
+QString AttachmentName(const QString& contract)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_-]"));
+    return QStringLiteral("Liquidacion_contrato_%1.pdf")
+        .arg(QString(contract).replace(unsafe, QStringLiteral("_")));
+}
+
+TMailMessage SettlementMessage(const TMailAddress& from, const TEmployee& employee, const QString& contract,
+                               const QString& file)
+{
+    TMailMessage message;
+    message.From = from;
+    message.To = {{employee.Name, employee.Address}};
+    message.Subject = QStringLiteral("Documento de liquidación del contrato %1").arg(contract);
+    message.Body =
+        QStringLiteral("Estimado(a) %1:\n\n"
+                       "Adjuntamos su documento de liquidación del contrato %2, en formato PDF.\n\n"
+                       "El documento está protegido con una contraseña: su número de identificación.\n\n"
+                       "Este mensaje se envió automáticamente; por favor no lo responda.\n")
+            .arg(employee.Name, contract);
+    message.Attachments = {{file, AttachmentName(contract)}};
+    return message;
+}
+
+QString LogTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// What became of one document's mail.
+struct TOutcome {
+    QString Line;  // the mail log line, without its time
+    QString Error; // the run's error row; empty when nothing failed
+};
+
+class TSettlementMailer {
+public:
+    TSettlementMailer(TServerSession& session, const TSettlementMailRun& run)
+        : FSession(session), FRun(run), FOptions(session.Server().Options()), FFiles(FOptions.FileRoot),
+          FOutbox(FOptions.OutboxFolder, FFiles), FFrom(Sender(session, run))
+    {
+    }
+
+    QString Mail(const TWorkerDocument& document)
+    {
+        const TOutcome outcome = Outcome(document);
+        if (!outcome.Error.isEmpty())
+            RecordError(outcome.Error);
+        return LogTime() + u' ' + outcome.Line;
+    }
+
+private:
+    TOutcome Outcome(const TWorkerDocument& document)
+    {
+        const QString contract = rtl::Trim(document.Key.Contract);
+        const std::optional<TEmployee> employee = ReadEmployee(FSession, FRun, document.Key);
+        if (!employee)
+            return NotSent(
+                QStringLiteral("contrato %1").arg(contract),
+                QStringLiteral("su empleado no está registrado en la empresa %1").arg(FRun.Company));
+        const QString who = QStringLiteral("%1, contrato %2").arg(employee->Name, contract);
+        const QString kind =
+            FRun.Institutional ? QStringLiteral("institucional") : QStringLiteral("personal");
+        if (employee->Address.isEmpty())
+            return NotSent(who, QStringLiteral("no tiene dirección de correo %1").arg(kind));
+        // Shown on one line, whatever the column holds.
+        const QString shown = employee->Address.simplified();
+        if (!IsEnvelopeAddress(employee->Address))
+            return NotSent(who,
+                           QStringLiteral("la dirección de correo %1 '%2' no es válida").arg(kind, shown));
+        QString message;
+        try {
+            message = FOutbox.Write(SettlementMessage(FFrom, *employee, contract, document.File));
+        } catch (const rtl::Exception& e) {
+            return NotSent(who, QStringLiteral("no se pudo escribir el correo: %1").arg(e.Message()));
+        }
+        const QString to = QStringLiteral("%1, a %2").arg(who, shown);
+        if (FOptions.Relay.Host.isEmpty())
+            return {
+                QStringLiteral("Escrito en la bandeja de salida, en espera de un relé de correo: %1").arg(to),
+                {}};
+        return Delivered(message, to, contract);
+    }
+
+    TOutcome Delivered(const QString& message, const QString& to, const QString& contract)
+    {
+        const TDeliveryResult result = DeliverMessage(FOptions.Relay, message, true);
+        const QString file = QFileInfo(message).fileName();
+        switch (result.State) {
+        case TDeliveryResult::Sent:
+            if (!result.Answer.isEmpty())
+                ServerLog(contract, file, result.Answer);
+            return {QStringLiteral("Enviado: %1").arg(to), {}};
+        case TDeliveryResult::Queued:
+            ServerLog(contract, file, result.Answer);
+            return {QStringLiteral("En espera de un nuevo intento: %1: %2").arg(to, result.Answer),
+                    QStringLiteral("El correo (%1) quedó en espera de un nuevo intento: %2")
+                        .arg(to, result.Answer)};
+        case TDeliveryResult::Skipped:
+            break;
+        }
+        // The outbox's own delivery took the message first.
+        if (QFileInfo::exists(QDir(SentFolder(FOptions.OutboxFolder)).filePath(file)))
+            return {QStringLiteral("Enviado: %1").arg(to), {}};
+        return {QStringLiteral("En la bandeja de salida, con su envío en curso: %1").arg(to), {}};
+    }
+
+    static TOutcome NotSent(const QString& who, const QString& reason)
+    {
+        return {QStringLiteral("No enviado: %1: %2").arg(who, reason),
+                QStringLiteral("No se envió el correo (%1): %2").arg(who, reason)};
+    }
+
+    // Names the run, the contract and the message file only: never an address, a name or the content.
+    void ServerLog(const QString& contract, const QString& file, const QString& answer) const
+    {
+        FSession.Server().Log(
+            QStringLiteral("Correo de liquidación %1 (ejecución %2, hilo %3, contrato %4): %5")
+                .arg(file)
+                .arg(FRun.RunSession)
+                .arg(FRun.ThreadId)
+                .arg(contract, answer));
+    }
+
+    void RecordError(const QString& text) const
+    {
+        const QHash<QString, rtl::Variant> values = {
+            {QStringLiteral("PST_ACT_USUA"), FRun.UserCode},
+            {QStringLiteral("PDT_ACT_HORA"),
+             rtl::Variant::FromDate(rtl::FromQDateTime(QDateTime::currentDateTime()))},
+            {QStringLiteral("PSM_COD_EMPR"), FRun.Company},
+            {QStringLiteral("PIN_RMT_LOGP"), static_cast<double>(FRun.RunSession)},
+            {QStringLiteral("PST_COD_USUA"), FRun.UserCode},
+            {QStringLiteral("PST_COD_PROG"), FRun.Program},
+            {QStringLiteral("PIN_RMT_THRD"), FRun.ThreadId},
+            {QStringLiteral("PST_TXT_ERRO"), text},
+        };
+        try {
+            FSession.Database().Execute(
+                QStringLiteral(
+                    "INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, COD_USUA, "
+                    "COD_PROG, RMT_THRD, TXT_ERRO) VALUES (:PST_ACT_USUA, :PDT_ACT_HORA, 'A', "
+                    ":PSM_COD_EMPR, :PIN_RMT_LOGP, :PST_COD_USUA, :PST_COD_PROG, :PIN_RMT_THRD, "
+                    ":PST_TXT_ERRO)"),
+                [&](const QString& name) { return values.value(name); });
+        } catch (const rtl::Exception& e) {
+            // The mail log line still tells the clerk; the server's log keeps why the row is missing.
+            FSession.Server().Log(
+                QStringLiteral("No se pudo registrar un error del correo de la ejecución %1: %2")
+                    .arg(FRun.RunSession)
+                    .arg(e.Message()));
+        }
+    }
+
+    TServerSession& FSession;
+    const TSettlementMailRun& FRun;
+    const TServerOptions& FOptions;
+    const TFileRoot FFiles;
+    const TMailOutbox FOutbox;
+    const TMailAddress FFrom;
+};
+
+} // namespace
+
+QStringList MailSettlementDocuments(TServerSession& session, const TSettlementMailRun& run,
+                                    const std::vector<TWorkerDocument>& documents)
+{
+    TSettlementMailer mailer(session, run);
+    QStringList log;
+    for (const TWorkerDocument& document : documents)
+        log << mailer.Mail(document);
+    return log;
+}
+
+} // namespace appserver
