@@ -120,8 +120,10 @@ private:
         const QString who = QStringLiteral("%1, contrato %2").arg(employee->Name, contract);
         const QString kind =
             FRun.Institutional ? QStringLiteral("institucional") : QStringLiteral("personal");
+        // An employee without an address is no failure of the run: the line tells the clerk to hand the
+        // document over otherwise.
         if (employee->Address.isEmpty())
-            return NotSent(who, QStringLiteral("no tiene dirección de correo %1").arg(kind));
+            return {QStringLiteral("No enviado: %1: no tiene dirección de correo %2").arg(who, kind), {}};
         // Shown on one line, whatever the column holds.
         const QString shown = employee->Address.simplified();
         if (!IsEnvelopeAddress(employee->Address))

@@ -28,7 +28,8 @@ struct TSettlementMailRun {
 // Writes one message per document into the server's outbox (its PDF attached), hands it to the relay
 // when the server has one, and answers one mail log line per document, in the documents' order: sent,
 // queued for a later try (with the relay's reason), or not sent (with the reason: no address, an address
-// that is not valid, a file that could not be written). Each failure is also an error row of the run.
+// that is not valid, a file that could not be written). Each failure, but a missing address, is also an
+// error row of the run.
 QStringList MailSettlementDocuments(TServerSession& session, const TSettlementMailRun& run,
                                     const std::vector<TWorkerDocument>& documents);
 

@@ -259,7 +259,9 @@ TEST_F(SettlementMailTest, TheRunPicksThePersonalOrTheInstitutionalAddress)
 
 // A contract whose mail cannot go gets its "not sent" line and an error row of the run, and stops no
 // other contract of the run.
-TEST_F(SettlementMailTest, AMailThatCannotGoIsNotSentAndBecomesAnErrorRowOfTheRun)
+// A mail that fails is also an error row of the run; an employee without an address is only told in the
+// log, since there is nothing the run did wrong.
+TEST_F(SettlementMailTest, AMailThatCannotGoIsNotSentAndAFailureBecomesAnErrorRowOfTheRun)
 {
     struct Case {
         const char* Name;
@@ -268,13 +270,14 @@ TEST_F(SettlementMailTest, AMailThatCannotGoIsNotSentAndBecomesAnErrorRowOfTheRu
         // Breaks the document or the employee's row; answers the document to mail.
         std::function<TWorkerDocument(const TEmployee&)> Break;
         const char* Reason;
+        bool ErrorRow = true;
     };
     const auto plain = [this](const TEmployee& employee) { return Document(employee); };
     const std::vector<Case> cases = {
         {"no personal address", QStringLiteral("a.COR_PERS IS NULL"), false, plain,
-         "no tiene dirección de correo personal"},
+         "no tiene dirección de correo personal", false},
         {"no institutional address", QStringLiteral("a.COR_INST IS NULL"), true, plain,
-         "no tiene dirección de correo institucional"},
+         "no tiene dirección de correo institucional", false},
         {"an address that would add a recipient", QStringLiteral("a.COR_PERS IS NOT NULL"), false,
          [this](const TEmployee& employee) {
              FDatabase->Execute(
@@ -327,6 +330,10 @@ TEST_F(SettlementMailTest, AMailThatCannotGoIsNotSentAndBecomesAnErrorRowOfTheRu
         EXPECT_EQ(ParseMail(QDir(OutboxFolder()).filePath(Outbox().front())).To,
                   c.Institutional ? reachable.Institutional : reachable.Personal);
         const auto rows = ErrorRows();
+        if (!c.ErrorRow) {
+            EXPECT_TRUE(rows.empty());
+            continue;
+        }
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].mid(0, 5),
                   (QStringList{QStringLiteral("1"), QString::number(RunSession), QStringLiteral("ADMIN"),
