@@ -148,7 +148,8 @@ protected:
     }
 
     // A request as the server builds it: the remote run's list, its own folder under the file root.
-    TWorkerRequest Request(std::int32_t threadId, std::vector<TContractKey> contracts) const
+    TWorkerRequest Request(std::int32_t threadId, std::vector<TContractKey> contracts,
+                           const TValoresCorrida& clientValues = {}) const
     {
         TWorkerRequest request;
         request.DatabasePath = Demo().DatabasePath();
@@ -166,8 +167,11 @@ protected:
         request.RunSession = RunSession;
         request.ThreadId = threadId;
         request.ProgressBuffer = 1;
+        TValoresCorrida values = Values();
+        for (const auto& [name, value] : clientValues)
+            values[name] = value;
         TzrParametros parameters;
-        EscribirParametros(parameters, Values(), false);
+        EscribirParametros(parameters, values, false);
         parameters.AssignToVarArray(request.Parameters);
         request.Contracts = std::move(contracts);
         return request;
@@ -198,7 +202,7 @@ protected:
     std::unique_ptr<data::TSqliteDatabase> FDatabase;
 };
 
-TEST_F(SettlementWorker, TwoWorkersWriteTheInProcessRunsDocumentsOfTheirCompanyOnly)
+TEST_F(SettlementWorker, TwoWorkersWriteTheInProcessRunsDocumentsOfTheirCompanyWhateverTheClientSays)
 {
     const std::vector<TDtmNmReporte::TDocumentoPdf> expected = RunInProcess();
     ASSERT_GE(expected.size(), 2U);
@@ -214,8 +218,19 @@ TEST_F(SettlementWorker, TwoWorkersWriteTheInProcessRunsDocumentsOfTheirCompanyO
     first.push_back({other->FieldByName(QStringLiteral("COD_EMPL")).AsFloat(),
                      other->FieldByName(QStringLiteral("NRO_CONT")).AsString()});
     const std::vector<TContractKey> second(cut, FContracts.end());
-    const TWorkerRequest firstRequest = Request(1, first);
-    const TWorkerRequest secondRequest = Request(2, second);
+    // What the company, the session and the server decide is never the client's to say.
+    const TValoresCorrida clientValues{
+        {QStringLiteral("pSmCodEmpr"), std::int16_t{2}},
+        {QStringLiteral("pSmPaisEmpr"), std::int16_t{12}},
+        {QStringLiteral("pStTarvo"), QStringLiteral("S")},
+        {QStringLiteral("pSmCodPri1A"), std::int16_t{77}},
+        {QStringLiteral("pStCodiUsua"), QStringLiteral("OTRO")},
+        {QStringLiteral("pStFiltQryEmpleado"), QStringLiteral("cod_empl < 0")},
+        {QStringLiteral("pBoGeneraPDF"), false},
+        {QStringLiteral("pStRutaPDF"), FCarpeta.path()},
+    };
+    const TWorkerRequest firstRequest = Request(1, first, clientValues);
+    const TWorkerRequest secondRequest = Request(2, second, clientValues);
     // Both at once, as the server's pool runs them: they share the run's progress row.
     QProcess* firstProcess = StartWorker(remote::Frame(appserver::EncodeWorkerRequest(firstRequest)));
     QProcess* secondProcess = StartWorker(remote::Frame(appserver::EncodeWorkerRequest(secondRequest)));

@@ -1,6 +1,7 @@
 #include "catalog/run_preparation.h"
 
 #include "catalog/DNmFespo.h"
+#include "catalog/query_definitions.h"
 #include "library/UGnLibre.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 #include "platform/data/Field.h"
@@ -74,7 +75,7 @@ void PrepararCorrida(TDtmNmFespo& pCatalogo, const TCorridaCatalogo& pCorrida)
 void AbrirContratos(TDtmNmFespo& pCatalogo, const std::vector<TContratoCorrida>& pContratos)
 {
     SClientDataSet& empleados = pCatalogo.QryEmpleado;
-    const QString texto = empleados.CommandText();
+    const QString texto = FindQueryDefinition(QStringLiteral("QryEmpleado"))->Sql;
     QStringList pares;
     for (std::size_t i = 1; i <= pContratos.size(); ++i)
         pares << QStringLiteral("(:%1%3, :%2%3)").arg(ParametroEmpleado, ParametroContrato).arg(i);

@@ -75,9 +75,8 @@ TEmpresaCorrida ConsultarEmpresa(TDtmNmFespo& pCatalogo);
 // request.
 void PrepararCorrida(TDtmNmFespo& pCatalogo, const TCorridaCatalogo& pCorrida);
 
-// Opens the employee query, which holds its stored text, on exactly these contracts of the context's
-// company, their keys bound as parameters; a contract of another company, or one the payroll does not
-// have, is not listed.
+// Opens the employee query on exactly these contracts of the context's company, their keys bound as
+// parameters; a contract of another company, or one the payroll does not have, is not listed.
 void AbrirContratos(TDtmNmFespo& pCatalogo, const std::vector<TContratoCorrida>& pContratos);
 
 // All of it for a run without a display: the catalogue served through the connection for the context,
