@@ -113,7 +113,12 @@ void RunEngine(const TWorkerRequest& request, TzrParametros& params, TWorkerProg
     const catalog::TEmpresaCorrida company =
         catalog::PrepararCatalogo(catalogue, connection, context, run, contracts);
     SetServerValues(params, request, company, catalogue);
-    progress.Trace(QStringLiteral("Contratos del hilo: %1").arg(catalogue.QryEmpleado.RecordCount()));
+    progress.Trace(QStringLiteral("Hilo %1 (Session=%2): empresa %3, %4 contratos pedidos, %5 de la empresa")
+                       .arg(request.ThreadId)
+                       .arg(request.RunSession)
+                       .arg(request.Company)
+                       .arg(request.Contracts.size())
+                       .arg(catalogue.QryEmpleado.RecordCount()));
 
     const auto engine = std::make_unique<TDtmNmReporte>();
     engine->AfterConstruction();
@@ -185,6 +190,10 @@ TWorkerAnswer RunSettlementSlice(const TWorkerRequest& request)
         answer.Result = 1;
         answer.Error = ProcesoConErrores;
     }
+    progress->Trace(QStringLiteral("Fin: %1 registros, %2 documentos, %3 errores")
+                        .arg(answer.Processed)
+                        .arg(answer.Documents.size())
+                        .arg(progress->ErrorCount()));
     if (request.DebugMode)
         answer.Trace = progress->TraceText();
     return answer;

@@ -276,7 +276,9 @@ TEST_F(SettlementWorker, AFailedDocumentIsAnErrorRowOfTheRunAndTheWorker)
 {
     const std::vector<TDtmNmReporte::TDocumentoPdf> expected = RunInProcess();
     ASSERT_GE(expected.size(), 2U);
-    const TWorkerRequest request = Request(3, FContracts);
+    TWorkerRequest request = Request(3, FContracts);
+    // Fewer items than the buffer: the row is written once, at the end.
+    request.ProgressBuffer = 1000;
     // A folder where the first document's file goes: that file cannot be written.
     ASSERT_TRUE(QDir(request.RunFolder).mkdir(QFileInfo(expected.front().Archivo).fileName()));
 
@@ -288,6 +290,8 @@ TEST_F(SettlementWorker, AFailedDocumentIsAnErrorRowOfTheRunAndTheWorker)
     EXPECT_FALSE(run.Answer.ErrorsXml.isEmpty());
     ASSERT_EQ(run.Answer.Documents.size(), expected.size() - 1);
     EXPECT_EQ(run.Answer.Documents.front().Key, (TContractKey{expected[1].CodEmpl, expected[1].NroCont}));
+    EXPECT_EQ(run.Answer.Processed, static_cast<int>(expected.size()));
+    EXPECT_EQ(ProgressRow().first, run.Answer.Processed);
     const data::TDataPacket rows = FDatabase->Query(
         QStringLiteral("SELECT COD_EMPR, RMT_LOGP, RMT_THRD, COD_USUA, COD_PROG, TXT_ERRO FROM GN_DLOGE"),
         {});
@@ -300,6 +304,28 @@ TEST_F(SettlementWorker, AFailedDocumentIsAnErrorRowOfTheRunAndTheWorker)
     EXPECT_EQ(row[4].ToString(), Program);
     EXPECT_TRUE(row[5].ToString().contains(expected.front().NroCont.trimmed()))
         << row[5].ToString().toStdString();
+}
+
+TEST_F(SettlementWorker, AFailureThatEndsTheSliceIsTheAnswersAndAnErrorRow)
+{
+    TWorkerRequest request = Request(4, FContracts);
+    request.Company = 99;
+
+    const TWorkerRun run = RunWorker(request);
+
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Answer.Result, 1);
+    EXPECT_EQ(run.Answer.Error, QStringLiteral("La empresa 99 no existe"));
+    EXPECT_TRUE(run.Answer.Documents.empty());
+    EXPECT_FALSE(run.Answer.ErrorsXml.isEmpty());
+    const data::TDataPacket rows =
+        FDatabase->Query(QStringLiteral("SELECT COD_EMPR, RMT_LOGP, RMT_THRD, TXT_ERRO FROM GN_DLOGE"), {});
+    ASSERT_EQ(rows.Rows.size(), 1U);
+    EXPECT_EQ(rows.Rows.front()[0].ToInteger(), 99);
+    EXPECT_EQ(rows.Rows.front()[1].ToInteger(), RunSession);
+    EXPECT_EQ(rows.Rows.front()[2].ToInteger(), 4);
+    EXPECT_EQ(rows.Rows.front()[3].ToString(),
+              QStringLiteral("Error General del proceso: La empresa 99 no existe"));
 }
 
 TEST_F(SettlementWorker, ACancelledRunSettlesNothing)
