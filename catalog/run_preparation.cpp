@@ -85,13 +85,14 @@ void AbrirContratos(TDtmNmFespo& pCatalogo, const std::vector<TContratoCorrida>&
                                                        pares.join(QStringLiteral(", ")) + u')';
     empleados.Close();
     empleados.SetCommandText(texto + QStringLiteral(" AND a.cod_empr = :P_SEL_EMPR AND ") + seleccion);
-    data::TParams& parametros = empleados.Params();
-    parametros.ParamByName(QStringLiteral("P_SEL_EMPR")).SetValue(pCatalogo.Context().Empresa());
-    for (std::size_t i = 0; i < pContratos.size(); ++i) {
-        const QString numero = QString::number(i + 1);
-        parametros.ParamByName(ParametroEmpleado + numero).SetValue(pContratos[i].first);
-        parametros.ParamByName(ParametroContrato + numero).SetValue(pContratos[i].second);
+    // By position, in the order the text uses them: a slice may hold thousands of contracts.
+    std::vector<rtl::Variant> valores{pCatalogo.Context().Empresa()};
+    valores.reserve(1 + 2 * pContratos.size());
+    for (const auto& [empleado, contrato] : pContratos) {
+        valores.emplace_back(empleado);
+        valores.emplace_back(contrato);
     }
+    empleados.Params().SetParamValues(valores);
     empleados.Open();
 }
 
