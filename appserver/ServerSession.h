@@ -34,6 +34,10 @@ public:
     // Methods of the dispatch interface, by reference arguments as the callers pass them.
     // login_methods.cpp
     std::int32_t ProgramLogin(TArguments& arguments);
+    // Opens the session for the user, company and program without a password: for a worker process,
+    // whose parent server checked the login. C++ only; no method of the dispatch interface reaches it.
+    // Raises rtl::Exception in Spanish for a user or company the database does not have.
+    void LogInTrusted(const QString& user, std::int32_t company, const QString& program);
     std::int32_t Set_Appserver(TArguments& arguments);
     std::int32_t BuscarFechaServidor(TArguments& arguments);
     std::int32_t BuscarPathProgramaArreglo(TArguments& arguments);

@@ -191,6 +191,21 @@ std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
     return 0;
 }
 
+void TServerSession::LogInTrusted(const QString& user, std::int32_t company, const QString& program)
+{
+    const std::optional<TStoredUser> stored = FindUser(Database(), user);
+    if (!stored)
+        throw rtl::Exception(QStringLiteral("El usuario '%1' no existe").arg(user.trimmed()));
+    if (!CompanyExists(Database(), company))
+        throw rtl::Exception(QStringLiteral("La empresa %1 no existe").arg(company));
+    FLoggedIn = true;
+    FUserCode = stored->Code;
+    FUserType = stored->Type;
+    FEmployee = stored->Employee;
+    FCompany = company;
+    FProgram = program.trimmed();
+}
+
 // [0] protocol, [1] server parameter.
 std::int32_t TServerSession::Set_Appserver(TArguments& arguments)
 {

@@ -2,10 +2,15 @@
 // It prints the address it listens on, then serves until SIGINT or SIGTERM. Its log is one line on
 // standard error for its start and stop, each refused login or connection, each internal error and each
 // failed try to hand a message to the mail relay.
+//
+// "vorlix-appserver --worker" is one of the server's worker processes instead: it runs one slice of a
+// settlement run, its request on standard input, its answer on standard output.
 
 #include "appserver/AppServer.h"
 #include "appserver/mail_relay.h"
 #include "appserver/relay_options.h"
+#include "appserver/settlement_worker.h"
+#include "appserver/worker_protocol.h"
 #include "platform/remote/TcpServer.h"
 #include "platform/rtl/Exception.h"
 
@@ -13,12 +18,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <pthread.h>
 #include <thread>
@@ -82,6 +89,14 @@ QCommandLineOption NumberOption(const char* name, const char* description, qint6
 
 int main(int argc, char* argv[])
 {
+    // A worker draws its documents without a display; it reads its request and writes its answer only.
+    if (argc > 1 && std::strcmp(argv[1], appserver::WorkerModeArgument) == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication worker(argc, argv);
+        return appserver::RunSettlementWorker();
+    }
+
     // Signals are taken by sigwait below, in this thread only; the server's threads inherit the mask.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -302,8 +302,10 @@ public:
     // The cleaned name of the unit of QryGnNiveles for (company, tree, level, unit); empty when none.
     QString NombreNivel(const std::vector<rtl::Variant>& pValores);
 
-private:
+    // The context given to Connect; raises rtl::Exception before it.
     const TzrContextoCorrida& Context() const;
+
+private:
     std::int32_t Company() const;
     // The answers kept by the run under way; none outside a run.
     std::optional<QHash<QString, rtl::Variant>> FConsultasCorrida;

@@ -320,16 +320,27 @@ public:
                      const rtl::Variant& Mpio, const rtl::Variant& Loca, QString& NomPais, QString& NomDpto,
                      QString& NomMpio, QString& NomLoca);
 
-private:
+    // ---- Rows of the error list and the error log (error_rows.cpp, Qt Core only)
+    // ---------------------------
+    //
+    // The texts every writer of a run's error rows gives them, on the desktop and on the server alike.
+
     // Removes the driver prefixes that database errors carry ("[ODBC]", "[SQL Server]", "dbo.", ...).
     static QString LimpiarMensajeError(const QString& pStMensaje);
-    // Appends one finished row to the list under the lock.
-    void AgregarFilaError(const QString& pStFila);
-
     // The row texts, escaped for the report's HTML memo; CortarFila never splits an entity.
     static QString EscaparHtml(const QString& pStTexto);
     static QString FilaConCodigo(const rtl::Variant& pVaCodigo, const QString& pStMenErro);
     static QString CortarFila(const QString& pStFila);
+    // The characters of a row of the error list.
+    static constexpr qsizetype LargoFilaError = 1024;
+    // The INSERT of one GN_DLOGE row; its parameters PST_ACT_USUA, PDT_ACT_HORA, PSM_COD_EMPR, PIN_RMT_LOGP,
+    // PST_COD_USUA, PST_COD_PROG, PDT_FEC_PROC, PIN_RMT_THRD and PST_TXT_ERRO.
+    static const QString& SqlInsertarLogError();
+
+private:
+    // Appends one finished row to the list under the lock.
+    void AgregarFilaError(const QString& pStFila);
+
     void EscribirLog(const QString& pStTexto, const QString& pStTextoInsercion);
     void EscribirLogCache(const QString& pStTexto);
     void AsignarClaveLog(SQuery& pQuery) const;

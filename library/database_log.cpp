@@ -29,13 +29,6 @@ const QString ClaveLog = QStringLiteral("COD_EMPR = :PSM_COD_EMPR AND RMT_LOGP =
                                         "AND UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG)) "
                                         "AND RMT_THRD = :PIN_RMT_THRD");
 
-// The key column RMT_ERRO is left to the database: SQL Server numbers it, and the embedded database
-// (driver "ORA") assigns the row id where Oracle's installations use a trigger.
-const QString SqlInsertar = QStringLiteral(
-    "INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, "
-    "RMT_THRD, TXT_ERRO) VALUES (:PST_ACT_USUA, :PDT_ACT_HORA, 'A', :PSM_COD_EMPR, :PIN_RMT_LOGP, "
-    ":PST_COD_USUA, :PST_COD_PROG, :PDT_FEC_PROC, :PIN_RMT_THRD, :PST_TXT_ERRO)");
-
 // The insert's parameters and the cache columns they take.
 const std::pair<QString, QString> ParametrosInsercion[] = {
     {QStringLiteral("PST_ACT_USUA"), QStringLiteral("ACT_USUA")},
@@ -155,7 +148,7 @@ TDtmGnLibre::TDtmGnLibre()
       QryGnDlogeCount(
           NuevaConsulta(QStringLiteral("QryGnDlogeCount"),
                         QStringLiteral("SELECT COUNT(COD_EMPR) AS CONTEO FROM GN_DLOGE WHERE ") + ClaveLog)),
-      QryInsGnDloge(NuevaConsulta(QStringLiteral("QryInsGnDloge"), SqlInsertar)),
+      QryInsGnDloge(NuevaConsulta(QStringLiteral("QryInsGnDloge"), SqlInsertarLogError())),
       QryUpdGnDloge(NuevaConsulta(QStringLiteral("QryUpdGnDloge"), QString())),
       QryInsGnDlogeCache(NuevaConsulta(
           QStringLiteral("QryInsGnDlogeCache"),

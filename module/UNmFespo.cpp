@@ -3,6 +3,7 @@
 #include "module/UNmFespo.h"
 
 #include "catalog/DNmFespo.h"
+#include "catalog/run_preparation.h"
 #include "library/UGnLibre.h"
 #include "platform/OVGnProceOP/Ugnproce.h"
 #include "platform/OVorlixOPR/TVInfoAyuda.h"
@@ -144,15 +145,14 @@ void TFrmNmFespo::cmbEmpresaChange()
 {
     TFrmFormaProcesos::cmbEmpresaChange();
     RegistrarAyudaPrototipos();
-    ConsultarEmpresa();
+    ValdidaRevision();
+    const catalog::TEmpresaCorrida empresa = catalog::ConsultarEmpresa(*DtmNmFespo);
+    gSmCodPri1A = empresa.CodPri1A;
+    gSmCodPri1D = empresa.CodPri1D;
+    gSmCodPri2A = empresa.CodPri2A;
+    gSmCodPri2D = empresa.CodPri2D;
+    gSmPaisEmpr = empresa.Pais;
     EdtFecCesan->SetText(rtl::DateToStr(rtl::Today()));
-    for (SClientDataSet* concepts :
-         {&DtmNmFespo->QryConcParco1, &DtmNmFespo->QryConcParco2, &DtmNmFespo->QryConcParco3})
-        TDtmGnLibre::ReConsultar(*concepts, {Company()});
-    gSmPaisEmpr = ObtenerPaisEmpresa();
-    DtmNmFespo->gStTarvo = DtmNmFespo->VerSelvanorteFlags(QStringLiteral("V0000224")).ToString();
-    DtmNmFespo->gStBrelda = DtmNmFespo->VerSelvanorteFlags(QStringLiteral("V0000144")).ToString();
-    DtmNmFespo->gStQuelvar = DtmNmFespo->VerSelvanorteFlags(QStringLiteral("V0000404")).ToString();
     AjustarPorPais();
 
     RdGpReporte->SetItems(FormatList());
@@ -193,28 +193,6 @@ void TFrmNmFespo::RegistrarAyudaPrototipos()
                                         lblProtIndem);
 }
 
-// The company-bound queries of the catalogue, and the adjustment and contract-days concepts of the
-// company's two bonus concepts.
-void TFrmNmFespo::ConsultarEmpresa()
-{
-    TDtmNmFespo& catalogue = *DtmNmFespo;
-    TDtmGnLibre::ReConsultar(catalogue.QryNmPadef, {Company()});
-    ValdidaRevision();
-    TDtmGnLibre::ReConsultar(catalogue.QryBiEntpr, {Company()});
-    TDtmGnLibre::ReConsultar(catalogue.QryNmParco, {Company()});
-    const auto bonusConcepts = [&](const QString& bonus, std::int16_t& adjustment, std::int16_t& days) {
-        TDtmGnLibre::ReConsultar(catalogue.QryPrimConce,
-                                 {Company(), catalogue.QryNmParco.FieldByName(bonus).Value()});
-        adjustment = static_cast<std::int16_t>(
-            catalogue.QryPrimConce.FieldByName(QStringLiteral("CON_REAJ")).AsInteger());
-        days = static_cast<std::int16_t>(
-            catalogue.QryPrimConce.FieldByName(QStringLiteral("DIA_CONT")).AsInteger());
-    };
-    bonusConcepts(QStringLiteral("cod_pri1"), gSmCodPri1A, gSmCodPri1D);
-    bonusConcepts(QStringLiteral("cod_pri2"), gSmCodPri2A, gSmCodPri2D);
-    TDtmGnLibre::ReConsultar(catalogue.QryNmEscar, {Company()});
-}
-
 // The options every company change sets back, after the employee list is open again.
 void TFrmNmFespo::ReiniciarOpciones()
 {
@@ -222,7 +200,6 @@ void TFrmNmFespo::ReiniciarOpciones()
     chkBaseSeguridad->SetChecked(false);
     ChkExtCont->SetChecked(!peru);
     ChkImprimirConceptoFijo->SetChecked(peru);
-    DtmNmFespo->QryNmBasesPrimasP = peru ? &DtmNmFespo->QryNmBasesPrimasPeru : &DtmNmFespo->QryNmBasesPrimas;
     if (gSmPaisEmpr == 2)
         chkBaseSeguridad->SetChecked(true);
 
@@ -260,16 +237,6 @@ void TFrmNmFespo::ReiniciarOpciones()
         lblRutFirma->setText(QStringLiteral("Firma de Recibido : "));
         lblRutFirma->setMinimumWidth(110);
     }
-}
-
-std::int16_t TFrmNmFespo::ObtenerPaisEmpresa()
-{
-    OpenScratch(CdsTemporal, QStringLiteral("SELECT PAI_EMPR FROM GN_EMPRE WHERE COD_EMPR = :P_COD_EMPR"),
-                {Company()});
-    const auto country = static_cast<std::int16_t>(
-        CdsTemporal.IsEmpty() ? 0 : CdsTemporal.FieldByName(QStringLiteral("PAI_EMPR")).AsInteger());
-    CdsTemporal.Close();
-    return country;
 }
 
 QString TFrmNmFespo::CodiUsua() const

@@ -137,9 +137,6 @@ public:
     // Raises for the first of the three prototype edits that is empty.
     void ValidarFormatB() const;
 
-    // The company's country, from its GN_EMPRE row.
-    std::int16_t ObtenerPaisEmpresa();
-
     QString CodiUsua() const;
     QString NomrProg() const;
     QString TipoCesa() const;
@@ -267,7 +264,6 @@ private:
 
     // Company change steps (UNmFespo.cpp).
     void RegistrarAyudaPrototipos();
-    void ConsultarEmpresa();
     void ReiniciarOpciones();
 
     // Rule terms (option_rules.cpp).

@@ -2,6 +2,7 @@
 // through the report engine, and the end of the run.
 
 #include "catalog/DNmFespo.h"
+#include "catalog/run_preparation.h"
 #include "library/UGnLibre.h"
 #include "library/uTzrParametros.h"
 #include "module/UNmFespo.h"
@@ -91,10 +92,8 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
     TDtmNmFespo& catalogo = *DtmNmFespo;
     if (catalogo.QryEmpleado.IsEmpty())
         throw rtl::Exception(QStringLiteral("No hay empleados seleccionados"));
-    catalogo.gDtFechaProceso = rtl::StrToDate(EdtFecCesan->Text());
+    const rtl::TDateTime fechaProceso = rtl::StrToDate(EdtFecCesan->Text());
     gStTiposNominaSelec = TiposNominaSelec();
-    TDtmGnLibre::ReConsultar(catalogo.QryGnEmpre, {Company()});
-    catalogo.SetNivelBuscado(cboNivelDependencia->currentIndex());
 
     if (Peru()) {
         if (edtRutFirma->Text().isEmpty())
@@ -105,13 +104,15 @@ void TFrmNmFespo::BitBtnProceso(QObject* Sender)
         throw rtl::Exception(QStringLiteral("Ruta de PDF debe tener un valor."));
 
     const int tipo = RdGrpTipCesa->ItemIndex();
+    // Only a definitive settlement has a re-settlement number; the others keep the last one.
+    std::int16_t reliquidacion = catalogo.gSmNroReli;
     if (tipo == 0) {
-        catalogo.gSmNroReli =
-            rtl::Trim(EdtNroReli->Text()).isEmpty()
-                ? std::int16_t{-1}
-                : static_cast<std::int16_t>(EnteroDelUsuario(
-                      EdtNroReli->Text(), QStringLiteral("Número de Reliquidación No Válido")));
+        reliquidacion = rtl::Trim(EdtNroReli->Text()).isEmpty()
+                            ? std::int16_t{-1}
+                            : static_cast<std::int16_t>(EnteroDelUsuario(
+                                  EdtNroReli->Text(), QStringLiteral("Número de Reliquidación No Válido")));
     }
+    catalog::PrepararCorrida(catalogo, {fechaProceso, cboNivelDependencia->currentIndex(), reliquidacion});
     const bool definitiva = tipo == 0;
     const QString simbolo = SimboloMoneda(catalogo);
     const bool anexo = chkGenAnexos->Checked() && FormatoTarvo();

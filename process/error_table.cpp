@@ -6,28 +6,14 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Folders.h"
 #include "platform/rtl/Text.h"
+#include "process/error_table_columns.h"
 #include "process/uTzrDevLog.h"
 
 #include <QStringList>
 
+using namespace error_table;
+
 namespace {
-
-const QString CampoFecha = QStringLiteral("Fecha");
-const QString CampoTipo = QStringLiteral("Tipo");
-const QString CampoClave = QStringLiteral("Clave");
-const QString CampoMensaje = QStringLiteral("Mensaje");
-const QString CampoParametros = QStringLiteral("Parametros");
-const QString CampoEntorno = QStringLiteral("Entorno");
-const QString CampoModulo = QStringLiteral("Modulo");
-
-data::TFieldDefs ColumnasErrores()
-{
-    using data::TFieldType;
-    return {{CampoFecha, TFieldType::ftDateTime},          {CampoTipo, TFieldType::ftString, 25},
-            {CampoClave, TFieldType::ftString, 250},       {CampoMensaje, TFieldType::ftString, 4000},
-            {CampoParametros, TFieldType::ftString, 4000}, {CampoEntorno, TFieldType::ftString, 5},
-            {CampoModulo, TFieldType::ftString, 4000}};
-}
 
 rtl::Variant TextoEntorno(const TzrDevLog* traza)
 {
@@ -35,9 +21,9 @@ rtl::Variant TextoEntorno(const TzrDevLog* traza)
         return rtl::Variant::Null();
     switch (traza->Entorno()) {
     case TTipoEntorno::teCliente:
-        return QStringLiteral("CLI");
+        return EntornoCliente;
     case TTipoEntorno::teServidor:
-        return QStringLiteral("SRV");
+        return EntornoServidor;
     case TTipoEntorno::teNoDefinido:
         break;
     }
@@ -80,7 +66,7 @@ TzrLogErrores::~TzrLogErrores() = default;
 void TzrLogErrores::CrearTabla()
 {
     FcdsErrores = std::make_unique<data::TClientDataSet>(QStringLiteral("cdsErrores"));
-    FcdsErrores->FieldDefs() = ColumnasErrores();
+    FcdsErrores->FieldDefs() = Columnas();
     FcdsErrores->CreateDataSet();
 }
 
@@ -135,13 +121,13 @@ void TzrLogErrores::AgregarFila(const QString& pTipo, const QString& pMensaje, c
 void TzrLogErrores::AddError(const QString& pMensaje, const QString& pClave, const QString& pParametros,
                              const QString& pModulo)
 {
-    AgregarFila(QStringLiteral("ERROR"), pMensaje, pClave, pParametros, pModulo);
+    AgregarFila(TipoError, pMensaje, pClave, pParametros, pModulo);
 }
 
 void TzrLogErrores::AddWarning(const QString& pMensaje, const QString& pClave, const QString& pParametros,
                                const QString& pModulo)
 {
-    AgregarFila(QStringLiteral("WARNING"), pMensaje, pClave, pParametros, pModulo);
+    AgregarFila(TipoAviso, pMensaje, pClave, pParametros, pModulo);
 }
 
 void TzrLogErrores::AppendErrors(const QString& pXML)
@@ -197,12 +183,12 @@ bool TzrLogErrores::HayFilasDeTipo(const QString& pTipo)
 
 bool TzrLogErrores::HayErrores()
 {
-    return HayFilasDeTipo(QStringLiteral("ERROR"));
+    return HayFilasDeTipo(TipoError);
 }
 
 bool TzrLogErrores::HayWarnings()
 {
-    return HayFilasDeTipo(QStringLiteral("WARNING"));
+    return HayFilasDeTipo(TipoAviso);
 }
 
 void TzrLogErrores::ShowErrors(const QString& pNombreArchivo, const QString& pTipo)

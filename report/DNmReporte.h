@@ -535,6 +535,16 @@ public:
     // The preview and the printer; null in a run that writes PDF files only.
     TSalidaDocumentos* Salida = nullptr;
 
+    // ---- What the run leaves for its caller ----------------------------------------------------------
+    // One PDF file written whole: the employee contract it belongs to and its path.
+    struct TDocumentoPdf {
+        double CodEmpl = 0;
+        QString NroCont;
+        QString Archivo;
+    };
+    // The files of the last GeneraReporte, in the order of the documents; a failed one is not listed.
+    std::vector<TDocumentoPdf> gDocumentosPdf;
+
     // ---- Run state the driver sets for the layouts --------------------------------------------------
     std::int32_t gInprotInd = 0;
     QString gStBasUnic, gStSelvanorte273, gStCampoFec;

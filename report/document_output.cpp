@@ -53,22 +53,26 @@ void SinFiltro(data::TDataSet& dataSet)
 // were handed over, so that their failures reach the run's error list in the employees' order.
 class TArchivosEnCurso {
 public:
-    explicit TArchivosEnCurso(TzrProgreso& pProgreso) : FProgreso(pProgreso) {}
-
-    void Agregar(const QString& pCodigo, const QString& pContrato, std::future<void> pEscrito)
+    TArchivosEnCurso(TzrProgreso& pProgreso, std::vector<TDtmNmReporte::TDocumentoPdf>& pEscritos)
+        : FProgreso(pProgreso), FEscritos(pEscritos)
     {
-        FArchivos.push_back({pCodigo, pContrato, std::move(pEscrito)});
+    }
+
+    void Agregar(TDtmNmReporte::TDocumentoPdf pDocumento, const QString& pCodigo, std::future<void> pEscrito)
+    {
+        FArchivos.push_back({std::move(pDocumento), pCodigo, std::move(pEscrito)});
     }
 
     // An employee whose document failed before it reached a writer; called inside the handler.
-    void AgregarFallo(const QString& pCodigo, const QString& pContrato)
+    void AgregarFallo(TDtmNmReporte::TDocumentoPdf pDocumento, const QString& pCodigo)
     {
         std::promise<void> fallo;
         fallo.set_exception(std::current_exception());
-        Agregar(pCodigo, pContrato, fallo.get_future());
+        Agregar(std::move(pDocumento), pCodigo, fallo.get_future());
     }
 
-    // Records the failures of the files done so far, in order; with pEsperar waits for every file.
+    // Records the files done so far, in order, as written or as failed; with pEsperar waits for every
+    // file.
     void Anotar(bool pEsperar)
     {
         while (!FArchivos.empty() && (pEsperar || Terminado(FArchivos.front().Escrito))) {
@@ -76,8 +80,9 @@ public:
             FArchivos.pop_front();
             try {
                 archivo.Escrito.get();
+                FEscritos.push_back(std::move(archivo.Documento));
             } catch (const std::exception& error) {
-                FProgreso.GrabarError(ErrorEmpleado(archivo.Codigo, archivo.Contrato, error));
+                FProgreso.GrabarError(ErrorEmpleado(archivo.Codigo, archivo.Documento.NroCont, error));
             }
         }
     }
@@ -89,12 +94,12 @@ private:
     }
 
     struct TArchivo {
+        TDtmNmReporte::TDocumentoPdf Documento;
         QString Codigo;
-        QString Contrato;
         std::future<void> Escrito;
     };
-
     TzrProgreso& FProgreso;
+    std::vector<TDtmNmReporte::TDocumentoPdf>& FEscritos;
     std::deque<TArchivo> FArchivos;
 };
 
@@ -132,7 +137,7 @@ void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDat
     };
     // Drawing, encryption and writing go to the writers; the preparation stays here, in order.
     reporting::TPdfFilePool escritores(reporting::PdfWriterThreads());
-    TArchivosEnCurso enCurso(*gzrProceso);
+    TArchivosEnCurso enCurso(*gzrProceso, gDocumentosPdf);
     QString contrato, codigo;
     try {
         for (; !CdsEmpleados.Eof(); CdsEmpleados.Next()) {
@@ -146,6 +151,7 @@ void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDat
                                         CdsEmpleados.RecordCount()) == TzrEstadoCiclo::ecCancelado)
                 break;
 
+            TDocumentoPdf documento{codEmpl, contrato, QString()};
             // The driving dataset's scroll handlers load the employee's signature too, so the filter
             // belongs to the employee's own failures.
             try {
@@ -164,12 +170,12 @@ void TDtmNmReporte::GenerarPdfEmpleados(reporting::TReport& pReporte, data::TDat
                 // whoever opens the file with the identification.
                 opciones.UserPassword = identificacion;
                 opciones.Title = TituloDocumento(gStSubtitulo, nombre);
-                enCurso.Agregar(
-                    codigo, contrato,
-                    escritores.Save(pReporte.PreparedPages(), std::move(opciones),
-                                    ArchivoPdfEmpleado(gStRutaPDF, pStPrefijo, identificacion, contrato)));
+                documento.Archivo = ArchivoPdfEmpleado(gStRutaPDF, pStPrefijo, identificacion, contrato);
+                std::future<void> escrito =
+                    escritores.Save(pReporte.PreparedPages(), std::move(opciones), documento.Archivo);
+                enCurso.Agregar(std::move(documento), codigo, std::move(escrito));
             } catch (const std::exception&) {
-                enCurso.AgregarFallo(codigo, contrato);
+                enCurso.AgregarFallo(std::move(documento), codigo);
             }
             enCurso.Anotar(false);
         }

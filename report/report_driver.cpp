@@ -59,6 +59,7 @@ private:
 void TDtmNmReporte::GeneraReporte()
 {
     const rtl::CurrencySymbolScope moneda(gStSimboloMoneda);
+    gDocumentosPdf.clear();
     const TRegistrosDeLaCorrida registros(gDcRegLiqDefinitiva, gDcRegistrosTarvo);
     std::optional<TDtmNmFespo::TCorrida> consultas;
     if (FCatalogo)

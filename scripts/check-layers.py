@@ -38,9 +38,10 @@ ALLOWED = {
     # The two rooms meet in two small targets, without a cycle between targets: the server checks a file
     # against the payroll schema (vorlix_db), the generator hashes the demo users' passwords as the
     # server does (vorlix_passwords).
-    # Its worker processes run the settlement engine over the catalogue, headless.
-    "appserver": ["platform/rtl", "platform/data", "platform/remote", "platform/OVorlixOPR", "library",
-                  "process", "catalog", "report", "db"],
+    # Its worker processes run the settlement engine over the catalogue, headless: the widgets' room is
+    # not among its rooms.
+    "appserver": ["platform/rtl", "platform/data", "platform/remote", "platform/reporting",
+                  "platform/OVorlixOPR", "library", "process", "catalog", "report", "db"],
     "db": ["platform/rtl", "platform/data", "appserver"],
     "host": PLATFORM + ["appserver", "db", "module"],
     "testing": PLATFORM + ["library", "process", "appserver", "db"],
