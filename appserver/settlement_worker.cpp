@@ -172,6 +172,10 @@ TWorkerAnswer RunSettlementSlice(const TWorkerRequest& request)
     }
     try {
         RunEngine(request, params, *progress, answer);
+    } catch (const ESinDatosLiquidacion& error) {
+        answer.Result = 1;
+        answer.Error = error.Message();
+        answer.NoSettlementData = true;
     } catch (const std::exception& error) {
         answer.Result = 1;
         answer.Error = MessageOf(error);

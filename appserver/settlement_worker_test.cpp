@@ -328,6 +328,21 @@ TEST_F(SettlementWorker, AFailureThatEndsTheSliceIsTheAnswersAndAnErrorRow)
               QStringLiteral("Error General del proceso: La empresa 99 no existe"));
 }
 
+// A slice may hold only employees with nothing to settle on the date: it says so and writes no error row,
+// since the run fails for it only when every slice says the same.
+TEST_F(SettlementWorker, ASliceWithNothingToSettleSaysSoWithoutAnErrorRow)
+{
+    const TWorkerRun run = RunWorker(Request(2, {{FContracts.front().Employee, QStringLiteral("SINLIQ")}}));
+
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Answer.NoSettlementData) << run.Answer.Error.toStdString();
+    EXPECT_EQ(run.Answer.Result, 1);
+    EXPECT_TRUE(run.Answer.Error.startsWith(QStringLiteral("No se hallaron")))
+        << run.Answer.Error.toStdString();
+    EXPECT_TRUE(run.Answer.Documents.empty());
+    EXPECT_TRUE(FDatabase->Query(QStringLiteral("SELECT 1 FROM GN_DLOGE"), {}).Rows.empty());
+}
+
 TEST_F(SettlementWorker, ACancelledRunSettlesNothing)
 {
     TWorkerRequest request = Request(1, FContracts);

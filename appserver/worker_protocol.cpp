@@ -88,12 +88,12 @@ QByteArray EncodeWorkerAnswer(const TWorkerAnswer& a)
         documents.push_back(
             rtl::Variant::ArrayOf({document.Key.Employee, document.Key.Contract, document.File}));
     return Encode({AnswerTag, a.Result, a.Error, a.Processed, a.Cancelled, rtl::Variant(std::move(documents)),
-                   a.ErrorsXml, a.Trace});
+                   a.ErrorsXml, a.Trace, a.NoSettlementData});
 }
 
 TWorkerAnswer DecodeWorkerAnswer(const QByteArray& bytes)
 {
-    const std::vector<rtl::Variant> e = Decode(bytes, AnswerTag, 7);
+    const std::vector<rtl::Variant> e = Decode(bytes, AnswerTag, 8);
     TWorkerAnswer a;
     a.Result = e[0].ToInteger();
     a.Error = e[1].ToString();
@@ -108,6 +108,7 @@ TWorkerAnswer DecodeWorkerAnswer(const QByteArray& bytes)
     }
     a.ErrorsXml = e[5].ToString();
     a.Trace = e[6].ToString();
+    a.NoSettlementData = e[7].ToBoolean();
     return a;
 }
 

@@ -68,6 +68,9 @@ struct TWorkerAnswer {
     std::vector<TWorkerDocument> Documents;
     QString ErrorsXml; // the run error list as an XML data packet; empty when it has no rows
     QString Trace;     // the worker's trace, in debug mode only
+    // The slice's employees have nothing to settle on the date (Error says so; no error row was written):
+    // only a run none of whose slices has anything fails for it.
+    bool NoSettlementData = false;
 };
 
 // Each raises rtl::Exception with a Spanish message on bytes that are not what the other side writes.

@@ -33,12 +33,14 @@ TEST(WorkerProtocol, RequestAndAnswerArriveAsSent)
     answer.Error = QStringLiteral("falló");
     answer.Processed = 3;
     answer.Cancelled = true;
+    answer.NoSettlementData = true;
     answer.Documents = {{{1001, QStringLiteral("000001")}, QStringLiteral("Corridas/7/2/Liq_1_000001.pdf")}};
     const TWorkerAnswer back = DecodeWorkerAnswer(EncodeWorkerAnswer(answer));
     EXPECT_EQ(back.Result, 1);
     EXPECT_EQ(back.Error, answer.Error);
     EXPECT_EQ(back.Processed, 3);
     EXPECT_TRUE(back.Cancelled);
+    EXPECT_TRUE(back.NoSettlementData);
     ASSERT_EQ(back.Documents.size(), 1U);
     EXPECT_EQ(back.Documents[0].Key, answer.Documents[0].Key);
     EXPECT_EQ(back.Documents[0].File, answer.Documents[0].File);

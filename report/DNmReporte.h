@@ -3,6 +3,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/reporting/Report.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/DataModule.h"
 #include "report/prose_record.h"
@@ -38,6 +39,13 @@ inline QString MensajeSinRegistros()
 {
     return QStringLiteral("No se hallaron registros para reportar en este periodo.");
 }
+
+// The end of a run whose employees have nothing to settle on the date. A run split over several workers
+// has nothing to settle only when none of them finds anything.
+class ESinDatosLiquidacion final : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
 
 // The text of a severance withdrawal reason code; empty for an unknown code.
 QString NombreMotivoCesantias(const QString& pStCodigo);

@@ -69,7 +69,7 @@ bool TDtmNmReporte::FiltrarEmpleados()
                              : QStringLiteral("(") + gStFiltQryEmpleado + QStringLiteral(")");
         const auto contratos = ContratosConLineas(*QryPrenoIngYEgr, *QryEmpleado, gDtFecProc);
         if (contratos.empty())
-            throw rtl::Exception(MensajeSinRegistros());
+            throw ESinDatosLiquidacion(MensajeSinRegistros());
         // The saved filter names the columns without their alias.
         filtro.replace(QStringLiteral("COD_EMPL"), QStringLiteral("b.cod_empl"), Qt::CaseInsensitive);
         filtro.replace(QStringLiteral("NRO_CONT"), QStringLiteral("b.nro_cont"), Qt::CaseInsensitive);
@@ -86,7 +86,7 @@ bool TDtmNmReporte::FiltrarEmpleados()
         QryEmpleado->SetCommandText(texto + QStringLiteral(" AND ") + filtro + QStringLiteral(" ") + orden);
         QryEmpleado->Open();
         if (QryEmpleado->IsEmpty())
-            throw rtl::Exception(MensajeSinRegistros());
+            throw ESinDatosLiquidacion(MensajeSinRegistros());
     } catch (...) {
         QryEmpleado->SetFilter(gStFiltQryEmpleado);
         throw;

@@ -138,7 +138,7 @@ void TDtmNmReporte::GenerarCesantias()
         QryLocal.First();
         QryEmpleado->First();
         if (QryLocal.IsEmpty())
-            throw rtl::Exception(MensajeSinRegistros());
+            throw ESinDatosLiquidacion(MensajeSinRegistros());
     } else {
         if (!QryRegLiqu->IsEmpty())
             gExTotalPagar = QryRegLiqu->FieldByName(QStringLiteral("VAL_PCES")).AsFloat() +
@@ -156,7 +156,7 @@ void TDtmNmReporte::PrepararDefinitiva()
     QryPrenoIngYEgr->SetFilter(QStringLiteral("cod_empl > 0"));
     cdsRevisiones->EmptyDataSet();
     if (!FiltrarEmpleados())
-        throw rtl::Exception(
+        throw ESinDatosLiquidacion(
             QStringLiteral("No se hallaron datos de liquidación para este periodo de liquidación"));
     if (ConRegistrosDefinitiva())
         gDcRegLiqDefinitiva = std::make_unique<TRegistrosLiqDefinitiva>();
