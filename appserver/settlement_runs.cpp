@@ -188,6 +188,8 @@ QString TSettlementRuns::RunParts(TServerSession& session, const TRunCall& call,
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start();
+        if (!process.waitForStarted(StartTimeoutMs))
+            continue; // its answer tells why
         process.write(remote::Frame(EncodeWorkerRequest(request)));
         process.closeWriteChannel();
     }
@@ -197,8 +199,6 @@ QString TSettlementRuns::RunParts(TServerSession& session, const TRunCall& call,
         bool running = false;
         for (TPart& part : parts) {
             QProcess& process = *part.Process;
-            if (process.state() == QProcess::Starting)
-                process.waitForStarted(StartTimeoutMs);
             if (process.state() == QProcess::Running)
                 process.waitForFinished(WaitSliceMs);
             running = running || process.state() != QProcess::NotRunning;

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -447,6 +448,50 @@ TEST_F(SettlementRunsTest, AFullPoolRefusesAndACancelledRunLeavesNoDocuments)
     const TAnswer next = Run(FAdmin, FAdmin, Request(2));
     EXPECT_EQ(next.Result, 0) << next.Error.toStdString();
     EXPECT_TRUE(next.Marker(CANCELADO).isEmpty());
+}
+
+// A worker still running is ended when its run is closed or the server stops; the run ends as an error
+// and leaves nothing behind.
+TEST_F(SettlementRunsTest, ClosingTheRunOrStoppingTheServerEndsItsWorkers)
+{
+    const std::int32_t second = Login(testing_support::TestUser, testing_support::TestPassword);
+    struct Case {
+        const char* Name;
+        std::function<void()> End;
+        QString Message;
+    };
+    const std::vector<Case> cases = {
+        {"closed", [&] { EXPECT_EQ(Generic(second, CerrarProceso, {FAdmin}).Result, 0); },
+         QStringLiteral("La corrida se detuvo: la corrida se cerró")},
+        {"server stopping", [&] { FServer->Stop(); },
+         QStringLiteral("La corrida se detuvo: el servidor de aplicaciones se está deteniendo")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRunRequest waits;
+        waits.Contracts = {QStringLiteral("7:ESPERA")};
+        TAnswer answer;
+        std::thread runner([&] { answer = Run(FAdmin, FAdmin, waits); });
+        const QString folder = Root().filePath(QStringLiteral("Corridas/%1/1-1").arg(FAdmin));
+        for (int i = 0; i < 500 && !QDir(folder).exists(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        c.End();
+        runner.join();
+        EXPECT_EQ(answer.Result, 1);
+        EXPECT_EQ(answer.Error.toStdString(), c.Message.toStdString());
+        EXPECT_TRUE(RunFiles().isEmpty()) << RunFiles().join(u' ').toStdString();
+    }
+}
+
+TEST_F(SettlementRunsTest, TheRunFoldersOfAnEarlierServerLifeAreRemovedAtStart)
+{
+    ASSERT_TRUE(Root().mkpath(QStringLiteral("Corridas/99/1-1")));
+    QFile left(Root().filePath(QStringLiteral("Corridas/99/1-1/5_C1.pdf")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    Start(2);
+    EXPECT_FALSE(Root().exists(QStringLiteral("Corridas")));
+    EXPECT_TRUE(Root().exists(QStringLiteral("firma.png")));
 }
 
 // A run's files are its user's; closing keeps only the documents still to be fetched, and deleting them
