@@ -75,15 +75,7 @@ protected:
     }
 
     // A second user, OTRO, with the password "otra".
-    void AddOtherUser()
-    {
-        const QString salt = appserver::NewSalt();
-        FDatabase.Execute(
-            QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, COD_EMPL, NOM_USUA, TIP_USUA, HAS_CLAV, "
-                           "SAL_CLAV) VALUES ('OTRO', 11, 'Otro', 'U', :H, :S)"),
-            {{QStringLiteral("H"), appserver::PasswordHash(QStringLiteral("otra"), salt)},
-             {QStringLiteral("S"), salt}});
-    }
+    void AddOtherUser() { FDatabase.AddUser(QStringLiteral("OTRO"), 11, QStringLiteral("otra")); }
 
     static GenericAnswer Generic(remote::TConnection& connection, const Variant& dataIn)
     {

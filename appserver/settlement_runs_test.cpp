@@ -2,7 +2,6 @@
 // acts by the first contract of its part (run_test_worker.cpp).
 
 #include "appserver/AppServer.h"
-#include "appserver/Passwords.h"
 #include "appserver/settlement_runs.h"
 #include "library/procesar_contract.h"
 #include "library/uTzrParametros.h"
@@ -54,12 +53,7 @@ class SettlementRunsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString salt = appserver::NewSalt();
-        FDatabase.Execute(
-            QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, COD_EMPL, NOM_USUA, TIP_USUA, HAS_CLAV, "
-                           "SAL_CLAV) VALUES ('OTRO', 11, 'Otro', 'U', :H, :S)"),
-            {{QStringLiteral("H"), appserver::PasswordHash(QStringLiteral("otra"), salt)},
-             {QStringLiteral("S"), salt}});
+        FDatabase.AddUser(QStringLiteral("OTRO"), 11, QStringLiteral("otra"));
         QFile picture(Root().filePath(QStringLiteral("firma.png")));
         ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
         picture.write("\x89PNG\r\n\x1a\n....");
