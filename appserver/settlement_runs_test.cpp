@@ -368,6 +368,19 @@ TEST_F(SettlementRunsTest, SplitsARunIntoWorkersAndMergesTheirAnswersInOrder)
         << "the client's envelope";
 }
 
+// Requests and answers far larger than a pipe's buffer pass whole.
+TEST_F(SettlementRunsTest, ALargeRunPassesThePipesWhole)
+{
+    Start(2);
+    const TRunRequest request = Request(4000);
+    const TAnswer answer = Run(FAdmin, FAdmin, request);
+    ASSERT_EQ(answer.Result, 0) << answer.Error.toStdString();
+    EXPECT_EQ(answer.Marker(REGPROC).toInt(), 4000);
+    const QStringList files = ProcesarContract::Lineas(answer.Output(pStArchivosPDF));
+    ASSERT_EQ(files.size(), 4000);
+    EXPECT_TRUE(files.back().endsWith(QStringLiteral("/4099_C3999.pdf"))) << files.back().toStdString();
+}
+
 // A worker that crashes, exits with a code or answers garbage ends its run with an error row; the next
 // run works.
 TEST_F(SettlementRunsTest, AFailingWorkerEndsItsRunOnlyAndTheNextRunWorks)
