@@ -17,16 +17,25 @@ std::unique_ptr<remote::TServerSession> TAppServer::OpenSession()
     return std::make_unique<TServerSession>(*this, FNextSessionId++);
 }
 
-void TAppServer::RequestCancel(std::int64_t sessionId)
+void TAppServer::RegisterSession(std::int64_t sessionId, const QString& userCode)
 {
-    const std::lock_guard lock(FCancelLock);
-    FCancelled.insert(sessionId);
+    const std::lock_guard lock(FSessionsLock);
+    FSessions[sessionId] = userCode;
 }
 
-bool TAppServer::CancelRequested(std::int64_t sessionId) const
+void TAppServer::ForgetSession(std::int64_t sessionId)
 {
-    const std::lock_guard lock(FCancelLock);
-    return FCancelled.count(sessionId) > 0;
+    const std::lock_guard lock(FSessionsLock);
+    FSessions.erase(sessionId);
+}
+
+std::optional<QString> TAppServer::SessionUser(std::int64_t sessionId) const
+{
+    const std::lock_guard lock(FSessionsLock);
+    const auto found = FSessions.find(sessionId);
+    if (found == FSessions.end())
+        return std::nullopt;
+    return found->second;
 }
 
 void TAppServer::Log(const QString& line) const
@@ -43,12 +52,6 @@ void TAppServer::Log(const QString& line) const
             single += ch;
     }
     FOptions.Log(single);
-}
-
-void TAppServer::DropCancel(std::int64_t sessionId)
-{
-    const std::lock_guard lock(FCancelLock);
-    FCancelled.erase(sessionId);
 }
 
 void TAppServer::SetProcessRunner(TProcessRunner runner)

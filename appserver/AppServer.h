@@ -2,6 +2,7 @@
 
 #include "appserver/LoginThrottle.h"
 #include "appserver/mail_relay.h"
+#include "appserver/run_registry.h"
 #include "platform/remote/Session.h"
 #include "platform/rtl/Variant.h"
 
@@ -9,9 +10,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <vector>
 
 namespace appserver {
@@ -55,6 +57,10 @@ struct TServerOptions {
     qsizetype MaxSettingsFileSize = 1024 * 1024;
     // The relay the server's own mail goes through; Host empty: none, messages wait in the outbox.
     TRelaySettings Relay = {};
+    // The program started for each part of a settlement run (the server's own binary); empty: the server
+    // runs no settlement. At most MaxWorkers of them run at once over the whole server.
+    QString WorkerProgram = {};
+    int MaxWorkers = 1;
     // Told one line for each refused login and each internal error; never a password or a document's
     // content. Called from any session's thread.
     std::function<void(const QString&)> Log = {};
@@ -84,10 +90,13 @@ public:
     // The server-kept settings file is written by one session at a time.
     std::mutex& SettingsLock() { return FSettingsLock; }
 
-    // Cancellation requests of runs, by session id; closing the run drops its request.
-    void RequestCancel(std::int64_t sessionId);
-    bool CancelRequested(std::int64_t sessionId) const;
-    void DropCancel(std::int64_t sessionId);
+    // The logged-in sessions and their users: a run, its cancellation and its files belong to the user of
+    // the session that started it.
+    void RegisterSession(std::int64_t sessionId, const QString& userCode);
+    void ForgetSession(std::int64_t sessionId);
+    std::optional<QString> SessionUser(std::int64_t sessionId) const;
+
+    TRunRegistry& Runs() { return FRuns; }
 
     // The runner of "Procesar"; until one is installed the function answers that it is not available.
     // Installed before the sessions that use it call; an empty function removes it.
@@ -100,8 +109,9 @@ private:
     std::atomic<bool> FStopping{false};
     std::mutex FSettingsLock;
     TLoginThrottle FLoginThrottle;
-    mutable std::mutex FCancelLock;
-    std::set<std::int64_t> FCancelled;
+    mutable std::mutex FSessionsLock;
+    std::map<std::int64_t, QString> FSessions;
+    TRunRegistry FRuns;
     mutable std::mutex FRunnerLock;
     TProcessRunner FProcessRunner;
 };

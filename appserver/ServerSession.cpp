@@ -1,6 +1,8 @@
 #include "appserver/ServerSession.h"
 
 #include "appserver/AppServer.h"
+#include "appserver/run_folders.h"
+#include "appserver/server_files.h"
 #include "platform/rtl/Exception.h"
 
 #include <QHash>
@@ -73,7 +75,25 @@ void TServerSession::SetPeer(const QString& address, std::function<bool()> calle
     FCallerGone = std::move(callerGone);
 }
 
-TServerSession::~TServerSession() = default;
+// The session's run ends with it: its workers are stopped and its files go.
+TServerSession::~TServerSession()
+{
+    if (!FLoggedIn)
+        return;
+    FServer.ForgetSession(FId);
+    // Only a server that runs settlements keeps run folders: a worker's own server shares the file root
+    // with its parent, whose run folders its sessions' numbers may name.
+    if (FServer.Options().WorkerProgram.isEmpty())
+        return;
+    FServer.Runs().Close(FId, std::chrono::seconds(10));
+    try {
+        RemoveRunFiles(TFileRoot(FServer.Options().FileRoot), FId);
+    } catch (const rtl::Exception& e) {
+        FServer.Log(QStringLiteral("no se pudieron quitar los archivos de la corrida de la sesión %1: %2")
+                        .arg(FId)
+                        .arg(e.Message()));
+    }
+}
 
 void TServerSession::RequireLogin(const QString& method) const
 {

@@ -54,6 +54,12 @@ public:
     std::int32_t Procesar(TArguments& arguments);
 
     TAppServer& Server() const { return FServer; }
+    // The login's user, company and program.
+    const QString& UserCode() const { return FUserCode; }
+    std::int32_t Company() const { return FCompany; }
+    const QString& Program() const { return FProgram; }
+    // True once the client of this session has gone (the transport's probe); false in process.
+    bool CallerGone() const { return FCallerGone && FCallerGone(); }
     // Takes one mail of the session's hourly quota; false, taking nothing, when the last hour used it up.
     bool TakeMailQuota();
     data::TSqliteDatabase& Database() const { return *FDatabase; }

@@ -186,6 +186,7 @@ std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
     FEmployee = stored->Employee;
     FCompany = company;
     FProgram = program.trimmed();
+    FServer.RegisterSession(FId, FUserCode);
     arguments[1] = rtl::Variant::ArrayOf({static_cast<std::int32_t>(FId), FUserType, Driver, FUserCode});
     arguments[2] = QString();
     return 0;

@@ -9,6 +9,8 @@
 #include "appserver/AppServer.h"
 #include "appserver/mail_relay.h"
 #include "appserver/relay_options.h"
+#include "appserver/settlement_mail.h"
+#include "appserver/settlement_runs.h"
 #include "appserver/settlement_worker.h"
 #include "appserver/worker_protocol.h"
 #include "platform/remote/TcpServer.h"
@@ -156,11 +158,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption settingsFile =
         NumberOption("max-settings-file", "Bytes del archivo VNmFespo.ini como máximo.",
                      defaultOptions.MaxSettingsFileSize);
+    const QCommandLineOption workers =
+        NumberOption("workers", "Procesos de liquidación simultáneos en todo el servidor como máximo.",
+                     std::max(1u, std::thread::hardware_concurrency()));
     const QCommandLineOption stopGrace =
         NumberOption("stop-grace", "Segundos que se espera a lo que está en curso al detenerse.", 5);
     parser.addOptions({database, listen, fileRoot, outbox, maxConnections, loginTimeout, frameTimeout,
                        frameBeforeLogin, statementTime, maxRows, maxBytes, loginDelay, mailsPerHour,
-                       settingsSection, settingsFile, stopGrace});
+                       settingsSection, settingsFile, workers, stopGrace});
     parser.addOptions(appserver::RelayOptions());
     parser.process(application);
 
@@ -180,6 +185,8 @@ int main(int argc, char* argv[])
         options.MailsPerHour = static_cast<int>(Setting(parser, mailsPerHour, 0));
         options.MaxSettingsSectionSize = Setting(parser, settingsSection, 0);
         options.MaxSettingsFileSize = Setting(parser, settingsFile, 0);
+        options.WorkerProgram = QCoreApplication::applicationFilePath();
+        options.MaxWorkers = static_cast<int>(Setting(parser, workers, 1));
         options.Log = &LogLine;
         remote::TTcpLimits limits;
         limits.MaxConnections = static_cast<int>(Setting(parser, maxConnections, 1));
@@ -194,6 +201,8 @@ int main(int argc, char* argv[])
         appserver::TAppServer server(options);
         QDir().mkpath(options.FileRoot);
         QDir().mkpath(options.OutboxFolder);
+        // The mail of the documents joins here once the server can write it.
+        appserver::InstallSettlementRuns(server, &appserver::MailSettlementDocuments);
         remote::TTcpServer tcp(server, limits, &LogLine);
         if (!tcp.Listen(address.Host, address.Port))
             throw rtl::Exception(

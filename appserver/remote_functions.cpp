@@ -13,7 +13,10 @@
 #include "appserver/AppServer.h"
 #include "appserver/ServerSession.h"
 #include "appserver/mail_outbox.h"
+#include "appserver/run_call.h"
+#include "appserver/run_folders.h"
 #include "appserver/server_files.h"
+#include "library/procesar_contract.h"
 #include "library/uTzrParametros.h"
 #include "platform/remote/WireFormat.h"
 #include "platform/rtl/Exception.h"
@@ -27,6 +30,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <utility>
 
@@ -38,6 +42,8 @@ const QString ProcessNotAvailable =
 const QString SettingsFileName = QStringLiteral("VNmFespo.ini");
 // Registry rows of a closed process keep this result, so a poller that still reads them sees the end.
 const QString FinishedResult = QStringLiteral("T");
+// How long closing a run waits for its calls to end their workers.
+constexpr std::chrono::seconds CloseWait{10};
 // GetFile answers the whole file in one message; the rest of the answer needs far less than this margin.
 constexpr qint64 MaxFileToSend = remote::MaxFrameSize - 1024 * 1024;
 // The schema keeps no mail addresses: users receive mail at their user code on the relay's local domain.
@@ -112,24 +118,45 @@ TReply Answer(TArguments results = {})
     return {0, QString(), std::move(results)};
 }
 
-// ---- process control -----------------------------------------------------------------------------------
-
-TReply ProcesarFunction(const TCall& call)
+TReply Reply(TProcessReply reply)
 {
-    const TProcessRunner runner = call.Session.Server().ProcessRunner();
-    if (!runner)
-        return {1, ProcessNotAvailable, {}};
-    TProcessReply reply = runner(TProcessCall{call.Session, call.UserCode, call.Data});
     return {reply.Result, std::move(reply.Error), std::move(reply.Results)};
 }
 
-// The client deletes the session's registry rows itself once it has read them; closing only marks them
-// finished, for the rows of the calling user, and drops the run's cancellation request so that the
-// session's next run is not cancelled before it starts.
+// ---- process control -----------------------------------------------------------------------------------
+
+// A run is its session's: a SESSIONID must be an open session of the calling user, and the call counts
+// as under way for that run's cancellation while the runner works. A call without one is the runner's
+// to judge.
+TReply ProcesarFunction(const TCall& call)
+{
+    TAppServer& server = call.Session.Server();
+    const TProcessRunner runner = server.ProcessRunner();
+    if (!runner)
+        return {1, ProcessNotAvailable, {}};
+    if (TzrParametros::GetIndexParametro(ProcesarContract::SESSIONID, rtl::Variant(call.Data)) < 0)
+        return Reply(runner(TProcessCall{call.Session, call.UserCode, call.Data}));
+    const std::int64_t sessionId = CheckRunSession(server, call.Data, call.UserCode);
+    server.Runs().BeginCall(sessionId);
+    struct TCallEnd {
+        TRunRegistry& Runs;
+        std::int64_t SessionId;
+        ~TCallEnd() { Runs.EndCall(SessionId); }
+    } end{server.Runs(), sessionId};
+    return Reply(runner(TProcessCall{call.Session, call.UserCode, call.Data}));
+}
+
+// Closing ends the calling user's own run: its workers are stopped, its files but the documents still
+// to be fetched removed (those go as the client deletes them), its registry rows marked finished and its
+// cancellation dropped so that the session's next run starts afresh. The client deletes the rows itself
+// once it has read them.
 TReply CerrarProceso(const TCall& call)
 {
     const std::int32_t sessionId = IntegerItem(call, 0, QStringLiteral("id de sesión"));
-    call.Session.Server().DropCancel(sessionId);
+    TAppServer& server = call.Session.Server();
+    CheckOwnSession(server, sessionId, call.UserCode);
+    const QStringList documents = server.Runs().Close(sessionId, CloseWait);
+    RemoveRunFiles(call.Files(), sessionId, documents);
     const QHash<QString, rtl::Variant> values = {
         {QStringLiteral("PST_RES_RGPR"), FinishedResult},
         {QStringLiteral("PDT_FEC_RGPR"), rtl::Variant::FromDate(rtl::Now())},
@@ -143,21 +170,25 @@ TReply CerrarProceso(const TCall& call)
     return Answer();
 }
 
-// The data is the runner's parameter envelope; its "gInSesionID" names the session whose run stops.
+// The data is the runner's parameter envelope; its "gInSesionID" names the session whose run stops, one
+// of the calling user's. A request while none of that run's calls is under way changes nothing.
 TReply SolicitarCancelacion(const TCall& call)
 {
     TzrParametros params;
     params.AssignFromVarArray(rtl::Variant(call.Data));
-    const rtl::Variant sessionId = params.Parametro(QStringLiteral("gInSesionID")).Valor();
+    const rtl::Variant sessionId = params.Parametro(ProcesarContract::gInSesionID).Valor();
     if (sessionId.IsNull() || sessionId.IsEmpty())
         throw rtl::Exception(QStringLiteral(
             "La solicitud de cancelación no trae el parámetro gInSesionID con la sesión a cancelar"));
+    std::int64_t id = 0;
     try {
-        call.Session.Server().RequestCancel(sessionId.ToInt64());
+        id = sessionId.ToInt64();
     } catch (const rtl::EConvertError& e) {
         throw rtl::Exception(
             QStringLiteral("El parámetro gInSesionID no es un número de sesión: %1").arg(e.Message()));
     }
+    CheckOwnSession(call.Session.Server(), id, call.UserCode);
+    call.Session.Server().Runs().RequestCancel(id);
     return Answer();
 }
 
@@ -171,6 +202,7 @@ TReply Ping(const TCall&)
 TReply GetFile(const TCall& call)
 {
     const QString path = TextItem(call, 0, QStringLiteral("ruta del archivo"));
+    CheckRunFileAccess(call.Session.Server(), call.Files(), path, call.UserCode);
     return Answer({call.Files().ReadFile(path, MaxFileToSend)});
 }
 
@@ -190,7 +222,10 @@ TReply EliminarPDF(const TCall& call)
     if (rtl::ExtractFileExt(path).toLower() != QStringLiteral(".pdf"))
         throw rtl::Exception(
             QStringLiteral("Solo se pueden eliminar archivos PDF, y '%1' no lo es").arg(path));
-    call.Files().RemoveFile(path);
+    const TFileRoot files = call.Files();
+    CheckRunFileAccess(call.Session.Server(), files, path, call.UserCode);
+    files.RemoveFile(path);
+    PruneRunFolders(files, path);
     return Answer();
 }
 
@@ -484,12 +519,19 @@ std::int32_t TServerSession::Generic(TArguments& arguments)
     return reply.Result;
 }
 
+// [0] DataIn without the function name, [1] out: the results, [2] out: the error text. A call that failed
+// without results answers its error text as the one result.
 std::int32_t TServerSession::Procesar(TArguments& arguments)
 {
     CheckArgumentCount(QStringLiteral("Procesar"), arguments, 3);
-    arguments[1] = rtl::Variant::ArrayOf({ProcessNotAvailable});
-    arguments[2] = ProcessNotAvailable;
-    return 1;
+    std::vector<rtl::Variant> dataIn{ProcesarContract::Funcion};
+    if (arguments[0].IsArray())
+        dataIn.insert(dataIn.end(), arguments[0].Elements().begin(), arguments[0].Elements().end());
+    TReply reply = Run(*this, rtl::Variant(std::move(dataIn)), FUserCode);
+    arguments[1] = reply.Result != 0 && reply.Results.empty() ? rtl::Variant::ArrayOf({reply.Error})
+                                                              : rtl::Variant(std::move(reply.Results));
+    arguments[2] = reply.Error;
+    return reply.Result;
 }
 
 } // namespace appserver

@@ -38,7 +38,7 @@ protected:
         Write(QDir(Base()).filePath(QStringLiteral("outside/secret.pdf")), "secret");
         ASSERT_TRUE(QFile::link(QDir(Base()).filePath(QStringLiteral("outside")),
                                 Root().filePath(QStringLiteral("fuera"))));
-        FConnection = Connect();
+        FConnection = Connect(FServer, &FSessionId);
     }
 
     QString Base() const { return QFileInfo(FDatabase.Path()).path(); }
@@ -57,17 +57,25 @@ protected:
 
     std::unique_ptr<remote::TConnection> Connect() { return Connect(FServer); }
 
-    static std::unique_ptr<remote::TConnection> Connect(appserver::TAppServer& server)
+    // A login of the user; its session id goes to sessionId when given.
+    static std::unique_ptr<remote::TConnection>
+    Connect(appserver::TAppServer& server, std::int32_t* sessionId = nullptr,
+            const QString& user = testing_support::TestUser,
+            const QString& password = testing_support::TestPassword)
     {
         auto connection = remote::ConnectInProcess(server);
-        std::vector<Variant> login = {
-            Variant::ArrayOf({u"vorlix", testing_support::TestUser, testing_support::TestPassword, u"A",
-                              std::int32_t{1}, u"VNmFespo", u"127.0.0.1", u"DCOM", u"N"}),
-            Variant(), QString()};
+        std::vector<Variant> login = {Variant::ArrayOf({u"vorlix", user, password, u"A", std::int32_t{1},
+                                                        u"VNmFespo", u"127.0.0.1", u"DCOM", u"N"}),
+                                      Variant(), QString()};
         EXPECT_EQ(connection->Call(QStringLiteral("ProgramLogin"), login), 0)
             << login[2].ToString().toStdString();
+        if (sessionId && login[1].IsArray())
+            *sessionId = login[1][0].ToInteger();
         return connection;
     }
+
+    // A second user, OTRO, with the password "otra".
+    void AddOtherUser() { FDatabase.AddUser(QStringLiteral("OTRO"), 11, QStringLiteral("otra")); }
 
     static GenericAnswer Generic(remote::TConnection& connection, const Variant& dataIn)
     {
@@ -99,6 +107,7 @@ protected:
     testing_support::PayrollDatabase FDatabase;
     appserver::TAppServer FServer{FDatabase.Options()};
     std::unique_ptr<remote::TConnection> FConnection;
+    std::int32_t FSessionId = 0;
     QByteArray FPdfBytes;
 };
 
@@ -155,14 +164,24 @@ TEST_F(RemoteFunctionsTest, ProcesarRunsTheInstalledRunner)
             throw rtl::Exception(QStringLiteral("sin datos"));
         return appserver::TProcessReply{0, QString(), {std::int32_t{7}}};
     });
-    const GenericAnswer answer = Function(u"Procesar", {u"a", 2.0});
+    const Variant session = QStringLiteral("<%__SESSIONID%>%1").arg(FSessionId);
+    const GenericAnswer answer = Function(u"Procesar", {u"a", session});
     EXPECT_EQ(answer.Result, 0);
     ASSERT_EQ(answer.Results.size(), 1u);
     EXPECT_EQ(answer.Results[0].ToInteger(), 7);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].ToString(), QStringLiteral("a"));
     EXPECT_EQ(user.trimmed().toUpper(), testing_support::TestUser);
-    ExpectRefused(Function(u"Procesar"), QStringLiteral("sin datos"));
+    // The same through the Procesar method, which takes DataIn without the name.
+    std::vector<Variant> arguments = {Variant::ArrayOf({u"b", session}), Variant::Array(0), QString()};
+    EXPECT_EQ(FConnection->Call(QStringLiteral("Procesar"), arguments), 0);
+    EXPECT_EQ(received[0].ToString(), QStringLiteral("b"));
+    EXPECT_EQ(arguments[1][0].ToInteger(), 7);
+    // The runner is reached only for a run of one of the caller's own open sessions.
+    received.clear();
+    ExpectRefused(Function(u"Procesar", {QStringLiteral("<%__SESSIONID%>%1").arg(FSessionId + 100)}),
+                  QStringLiteral("no es una sesión abierta del usuario"));
+    EXPECT_TRUE(received.empty());
 
     FServer.SetProcessRunner(nullptr);
     ExpectRefused(Function(u"Procesar"), QStringLiteral("aún no está disponible"));
@@ -324,7 +343,9 @@ TEST_F(RemoteFunctionsTest, ConcurrentWritesFromTwoSessionsKeepBothSections)
     EXPECT_EQ(ini.ReadString(QStringLiteral("2"), QStringLiteral("Vuelta"), QString()), QStringLiteral("39"));
 }
 
-TEST_F(RemoteFunctionsTest, SolicitarCancelacionMarksTheSessionOfTheEnvelope)
+// A cancellation belongs to the run of one of the caller's own sessions that is under way, and the next
+// run of the session starts without it.
+TEST_F(RemoteFunctionsTest, SolicitarCancelacionMarksTheRunUnderWayOfTheCallersOwnSession)
 {
     const auto envelope = [](const QString& name, const Variant& value) {
         TzrParametros params;
@@ -332,26 +353,62 @@ TEST_F(RemoteFunctionsTest, SolicitarCancelacionMarksTheSessionOfTheEnvelope)
         params.SetParam(name, value).AssignToVarArray(data);
         return data.Elements();
     };
-    EXPECT_EQ(
-        Function(u"&SolicitarCancelacion", envelope(QStringLiteral("gInSesionID"), std::int32_t{42})).Result,
-        0);
-    EXPECT_TRUE(FServer.CancelRequested(42));
-    EXPECT_FALSE(FServer.CancelRequested(43));
+    appserver::TRunRegistry& runs = FServer.Runs();
+    EXPECT_EQ(Function(u"&SolicitarCancelacion", envelope(QStringLiteral("gInSesionID"), FSessionId)).Result,
+              0);
+    EXPECT_FALSE(runs.CancelRequested(FSessionId)) << "no run was under way";
 
-    ExpectRefused(Function(u"&SolicitarCancelacion", envelope(QStringLiteral("gInOtro"), std::int32_t{43})),
-                  QStringLiteral("no trae el parámetro gInSesionID"));
-    ExpectRefused(Function(u"&SolicitarCancelacion", envelope(QStringLiteral("gInSesionID"), u"cuarenta")),
-                  QStringLiteral("no es un número de sesión"));
-    ExpectRefused(Function(u"&SolicitarCancelacion", {std::int32_t{43}}), QStringLiteral("gInSesionID"));
-    EXPECT_FALSE(FServer.CancelRequested(43));
+    runs.BeginCall(FSessionId);
+    EXPECT_EQ(Function(u"&SolicitarCancelacion", envelope(QStringLiteral("gInSesionID"), FSessionId)).Result,
+              0);
+    EXPECT_TRUE(runs.CancelRequested(FSessionId));
+    runs.EndCall(FSessionId);
+    runs.BeginCall(FSessionId);
+    EXPECT_FALSE(runs.CancelRequested(FSessionId)) << "the next run starts afresh";
+
+    AddOtherUser();
+    std::int32_t other = 0;
+    const auto otherConnection = Connect(FServer, &other, QStringLiteral("OTRO"), QStringLiteral("otra"));
+    runs.BeginCall(other);
+    struct Case {
+        const char* Name;
+        std::vector<Variant> Data;
+        QString Message;
+    };
+    const std::vector<Case> cases = {
+        {"another user's session", envelope(QStringLiteral("gInSesionID"), other),
+         QStringLiteral("La sesión %1 no es una sesión abierta del usuario ADMIN").arg(other)},
+        {"no open session", envelope(QStringLiteral("gInSesionID"), other + 50),
+         QStringLiteral("no es una sesión abierta")},
+        {"no session parameter", envelope(QStringLiteral("gInOtro"), FSessionId),
+         QStringLiteral("no trae el parámetro gInSesionID")},
+        {"not a number", envelope(QStringLiteral("gInSesionID"), u"cuarenta"),
+         QStringLiteral("no es un número de sesión")},
+        {"no envelope", {FSessionId}, QStringLiteral("gInSesionID")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExpectRefused(Function(u"&SolicitarCancelacion", c.Data), c.Message);
+    }
+    EXPECT_FALSE(runs.CancelRequested(other));
+    runs.EndCall(other);
+    runs.EndCall(FSessionId);
 }
 
-TEST_F(RemoteFunctionsTest, CerrarProcesoMarksTheUsersRegistryRowsFinishedAndDeletesNothing)
+TEST_F(RemoteFunctionsTest, CerrarProcesoMarksTheUsersOwnRunFinishedAndDeletesNoRow)
 {
-    FDatabase.Execute(QStringLiteral(
-        "INSERT INTO GN_RGPRO (RMT_IPRO, COD_EMPR, COD_USUA, COD_PROG, NRO_REGI, RES_RGPR) VALUES "
-        "(7, 1, 'ADMIN', 'VNmFespo', 5, 'N'), (7, 2, 'ADMIN', 'VNmFespo', 3, 'N'), "
-        "(7, 1, 'OTRO', 'VNmFespo', 1, 'N'), (8, 1, 'ADMIN', 'VNmFespo', 1, 'N')"));
+    std::int32_t second = 0;
+    const auto secondConnection = Connect(FServer, &second);
+    AddOtherUser();
+    std::int32_t other = 0;
+    const auto otherConnection = Connect(FServer, &other, QStringLiteral("OTRO"), QStringLiteral("otra"));
+    FDatabase.Execute(
+        QStringLiteral(
+            "INSERT INTO GN_RGPRO (RMT_IPRO, COD_EMPR, COD_USUA, COD_PROG, NRO_REGI, RES_RGPR) VALUES "
+            "(:A, 1, 'ADMIN', 'VNmFespo', 5, 'N'), (:A, 2, 'ADMIN', 'VNmFespo', 3, 'N'), "
+            "(:A, 1, 'OTRO', 'VNmFespo', 1, 'N'), (:B, 1, 'ADMIN', 'VNmFespo', 1, 'N'), "
+            "(:O, 1, 'OTRO', 'VNmFespo', 1, 'N')"),
+        {{QStringLiteral("A"), FSessionId}, {QStringLiteral("B"), second}, {QStringLiteral("O"), other}});
     const auto results = [&] {
         const data::TDataPacket rows = FDatabase.Database().Query(
             QStringLiteral("SELECT RMT_IPRO, COD_EMPR, COD_USUA, RES_RGPR, NRO_REGI FROM GN_RGPRO "
@@ -360,25 +417,34 @@ TEST_F(RemoteFunctionsTest, CerrarProcesoMarksTheUsersRegistryRowsFinishedAndDel
         QStringList lines;
         for (const auto& row : rows.Rows)
             lines << QStringLiteral("%1/%2/%3:%4/%5")
-                         .arg(row[0].ToInteger())
+                         .arg(row[0].ToInteger() == FSessionId ? QStringLiteral("A")
+                              : row[0].ToInteger() == second   ? QStringLiteral("B")
+                                                               : QStringLiteral("O"))
                          .arg(row[1].ToInteger())
                          .arg(row[2].ToString(), row[3].ToString())
                          .arg(row[4].ToInteger());
         return lines;
     };
+    const QStringList untouched = results();
     ExpectRefused(Function(u"&CerrarProceso", {u"siete"}), QStringLiteral("id de sesión"));
     ExpectRefused(Function(u"&CerrarProceso"), QStringLiteral("id de sesión"));
-    EXPECT_EQ(results(), (QStringList{QStringLiteral("7/1/ADMIN:N/5"), QStringLiteral("7/2/ADMIN:N/3"),
-                                      QStringLiteral("7/1/OTRO:N/1"), QStringLiteral("8/1/ADMIN:N/1")}));
+    ExpectRefused(Function(u"&CerrarProceso", {other}),
+                  QStringLiteral("La sesión %1 no es una sesión abierta del usuario ADMIN").arg(other));
+    EXPECT_EQ(results(), untouched);
 
-    FServer.RequestCancel(7);
-    FServer.RequestCancel(8);
-    EXPECT_EQ(Function(u"&CerrarProceso", {std::int32_t{7}}).Result, 0);
-    EXPECT_EQ(results(), (QStringList{QStringLiteral("7/1/ADMIN:T/5"), QStringLiteral("7/2/ADMIN:T/3"),
-                                      QStringLiteral("7/1/OTRO:N/1"), QStringLiteral("8/1/ADMIN:N/1")}));
+    FServer.Runs().BeginCall(FSessionId);
+    FServer.Runs().BeginCall(second);
+    EXPECT_TRUE(FServer.Runs().RequestCancel(FSessionId));
+    EXPECT_TRUE(FServer.Runs().RequestCancel(second));
+    FServer.Runs().EndCall(FSessionId);
+    EXPECT_EQ(Function(u"&CerrarProceso", {FSessionId}).Result, 0);
+    EXPECT_EQ(results(), (QStringList{QStringLiteral("A/1/ADMIN:T/5"), QStringLiteral("A/2/ADMIN:T/3"),
+                                      QStringLiteral("A/1/OTRO:N/1"), QStringLiteral("B/1/ADMIN:N/1"),
+                                      QStringLiteral("O/1/OTRO:N/1")}));
     // Closing a run drops its cancellation request, and only its own.
-    EXPECT_FALSE(FServer.CancelRequested(7));
-    EXPECT_TRUE(FServer.CancelRequested(8));
+    EXPECT_FALSE(FServer.Runs().CancelRequested(FSessionId));
+    EXPECT_TRUE(FServer.Runs().CancelRequested(second));
+    FServer.Runs().EndCall(second);
 }
 
 TEST_F(RemoteFunctionsTest, PingAnswersTheServerTime)

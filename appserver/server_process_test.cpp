@@ -198,6 +198,15 @@ TEST_P(ServerInterface, RemoteFunctionsAnswerAndRefuse)
                       .first == 0,
               false);
     EXPECT_EQ(Function(QStringLiteral("Procesar")).first, 1);
+    // The server program runs settlements (and checks their calls); the in-process server here has no
+    // worker program.
+    const auto [refused, answer] =
+        Function(QStringLiteral("Procesar"), {QStringLiteral("<%__SESSIONID%>%1").arg(FSessionId + 1)});
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(answer[0].ToString().contains(GetParam()
+                                                  ? QStringLiteral("no es una sesión abierta del usuario")
+                                                  : QStringLiteral("aún no está disponible")))
+        << answer[0].ToString().toStdString();
     EXPECT_EQ(Function(QStringLiteral("NoExiste")).first, 1);
     EXPECT_EQ(Function(QStringLiteral("&CerrarProceso"), {FSessionId}).first, 0);
 }

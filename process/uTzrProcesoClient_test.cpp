@@ -353,7 +353,7 @@ TEST_P(RemoteRunnerTest, AStalledRunIsEndedByTheWatchAndIsNeverASuccess)
         const qsizetype close = trace.indexOf(QStringLiteral("Ejecutando función Remota: &CerrarProceso"));
         EXPECT_GE(cancel, 0) << "the server is asked to stop the abandoned workers";
         EXPECT_GT(close, cancel) << "before the run is closed";
-        EXPECT_FALSE(World->Server().CancelRequested(gInSessionID)) << "closing drops the request";
+        EXPECT_FALSE(World->Server().Runs().CancelRequested(gInSessionID)) << "closing drops the request";
     }
 }
 

@@ -38,6 +38,18 @@ public:
                  {QStringLiteral("S"), salt}});
     }
 
+    // Another user of type 'U' who logs in with the password.
+    void AddUser(const QString& code, double employee, const QString& password)
+    {
+        const QString salt = appserver::NewSalt();
+        Execute(QStringLiteral("INSERT INTO GN_USUAR (COD_USUA, COD_EMPL, NOM_USUA, TIP_USUA, HAS_CLAV, "
+                               "SAL_CLAV) VALUES (:U, :E, :U, 'U', :H, :S)"),
+                {{QStringLiteral("U"), code},
+                 {QStringLiteral("E"), employee},
+                 {QStringLiteral("H"), appserver::PasswordHash(password, salt)},
+                 {QStringLiteral("S"), salt}});
+    }
+
     QString Path() const { return FDir.filePath(QStringLiteral("payroll.sqlite")); }
     QString FileRoot() const { return FDir.filePath(QStringLiteral("files")); }
     QString Outbox() const { return FDir.filePath(QStringLiteral("outbox")); }

@@ -176,7 +176,7 @@ private:
                 cancelado = true;
                 break;
             }
-            if (FServidor.CancelRequested(sesion)) {
+            if (FServidor.Runs().CancelRequested(sesion)) {
                 cancelado = true;
                 break;
             }
@@ -257,7 +257,7 @@ private:
         for (;;) {
             if (FLiberado)
                 return true;
-            if (FCerrado || FServidor.CancelRequested(pSesion))
+            if (FCerrado || FServidor.Runs().CancelRequested(pSesion))
                 return false;
             FCambio.wait_for(lock, std::chrono::milliseconds(5));
         }
