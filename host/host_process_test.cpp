@@ -3,6 +3,7 @@
 // with the failures a user meets.
 
 #include "db/DemoData.h"
+#include "platform/data/SqliteDatabase.h"
 #include "platform/remote/TcpServer.h"
 #include "testing/PdfLayoutCheck.h"
 #include "testing/PdfText.h"
@@ -15,7 +16,9 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <map>
@@ -25,6 +28,7 @@
 namespace {
 
 const QString Password = QStringLiteral("clave-de-prueba");
+const QString DocumentPrefix = QStringLiteral("Liq_Definitiva_A_");
 
 // A server whose every call, the login included, succeeds without answering anything.
 class TSilentSession final : public remote::TServerSession {
@@ -105,16 +109,25 @@ protected:
                more;
     }
 
-    // Starts a vorlix-appserver child over a demo database of its own; answers the host's arguments that
-    // log in to it as ADMIN for company 1.
-    QStringList ServerProcess(const QStringList& more)
+    // The demo world of the server child: its database with the demo's files beside it.
+    QString ServerDatabase() const { return Path(QStringLiteral("servidor/payroll.sqlite")); }
+    void MakeServerWorld(int employees) const
     {
-        const QString database = Path(QStringLiteral("servidor/payroll.sqlite"));
-        QDir().mkpath(QFileInfo(database).path());
-        db::GenerateDemoDatabase(database, {4, 1, Password});
+        QDir().mkpath(QFileInfo(ServerDatabase()).path());
+        db::GenerateDemoDatabase(ServerDatabase(), {employees, 1, Password});
+        db::WriteDemoFiles(Path(QStringLiteral("servidor/files")));
+    }
+
+    // Starts a vorlix-appserver child over a demo database of its own, made when it is not there yet;
+    // answers the host's arguments that log in to it as ADMIN for company 1.
+    QStringList ServerProcess(const QStringList& more, const QStringList& serverOptions = {})
+    {
+        if (!QFileInfo::exists(ServerDatabase()))
+            MakeServerWorld(4);
         FServer.start(QStringLiteral(VORLIX_APPSERVER_PROGRAM),
-                      {QStringLiteral("--database"), database, QStringLiteral("--listen"),
-                       QStringLiteral("127.0.0.1:0")});
+                      QStringList{QStringLiteral("--database"), ServerDatabase(), QStringLiteral("--listen"),
+                                  QStringLiteral("127.0.0.1:0")} +
+                          serverOptions);
         static const QRegularExpression listening(QStringLiteral("escuchando en (127\\.0\\.0\\.1:\\d+)"));
         QString address;
         QByteArray output;
@@ -146,6 +159,20 @@ protected:
                                            QStringLiteral("--batch"), script});
         arguments[arguments.indexOf(QStringLiteral("--employees")) + 1] = QStringLiteral("100");
         return Run(arguments);
+    }
+
+    // The text of each format A document of the folder by its file name, opened with the identification
+    // the name carries, the time of day it prints aside.
+    static std::map<QString, QString> DocumentTexts(const QString& folder)
+    {
+        static const QRegularExpression timeOfDay(QStringLiteral("\\b\\d{1,2}:\\d{2}:\\d{2}\\b"));
+        std::map<QString, QString> byFile;
+        for (const QString& file : QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
+            const QString identification = file.mid(DocumentPrefix.size()).section(u'_', 0, 0);
+            byFile[file] = testing_support::PdfText(QDir(folder).filePath(file), identification)
+                               .replace(timeOfDay, QStringLiteral("HH:MM:SS"));
+        }
+        return byFile;
     }
 
     // Stops the server child; it must end cleanly.
@@ -300,17 +327,7 @@ TEST_F(HostProgramTest, BatchModeSettlesThePeruCompanyWithTheDemoSignature)
 // of day they print aside).
 TEST_F(HostProgramTest, TheMainJobWritesTheSameDocumentsWithOneWriterAndWithMany)
 {
-    const auto texts = [](const QString& folder) {
-        static const QRegularExpression timeOfDay(QStringLiteral("\\b\\d{1,2}:\\d{2}:\\d{2}\\b"));
-        const QString prefix = QStringLiteral("Liq_Definitiva_A_");
-        std::map<QString, QString> byFile;
-        for (const QString& file : QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files)) {
-            const QString identification = file.mid(prefix.size()).section(u'_', 0, 0);
-            byFile[file] = testing_support::PdfText(QDir(folder).filePath(file), identification)
-                               .replace(timeOfDay, QStringLiteral("HH:MM:SS"));
-        }
-        return byFile;
-    };
+    const auto texts = &HostProgramTest::DocumentTexts;
     std::map<QString, QString> byWriters[2];
     for (int many = 0; many < 2; ++many) {
         SCOPED_TRACE(many ? "the cores" : "one writer");
@@ -336,6 +353,121 @@ TEST_F(HostProgramTest, BatchModeDrivesTheFormOverAServerProcess)
     EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_FALSE(run.Out.contains(QStringLiteral("[Error]"))) << run.Out.toStdString();
     StopServerProcess();
+}
+
+// The attachments of a mail file by their names, read by Python's own mail parser.
+std::map<QString, QByteArray> Attachments(const QString& mailFile)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import email, sys\n"
+                                 "m = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
+                                 "for p in m.walk():\n"
+                                 "    if p.get_filename():\n"
+                                 "        print(p.get_filename(), p.get_payload(decode=True).hex())\n"),
+                  mailFile});
+    EXPECT_TRUE(python.waitForFinished(Timeout));
+    std::map<QString, QByteArray> attachments;
+    for (const QString& line :
+         QString::fromLatin1(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        attachments[line.section(u' ', 0, 0)] = QByteArray::fromHex(line.section(u' ', 1).toLatin1());
+    return attachments;
+}
+
+QByteArray Bytes(const QString& file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return f.readAll();
+}
+
+// "Envía Correo" runs the settlement on the server: the host sends it to a vorlix-appserver over TCP,
+// whose worker processes (one, then four) write the documents; the host fetches them, and they are the
+// documents an in-process run writes on the same database, word for word. Each contract whose employee
+// has an address gets one message holding its document byte for byte; the mail log names each contract
+// once; the server keeps no file and no progress row of the run afterwards.
+TEST_F(HostProgramTest, TheServerRunsTheSettlementAndMailsItsDocuments)
+{
+    testing_support::ScopedEnvironment environment;
+    environment.Set("XDG_DATA_HOME", QFile::encodeName(Path(QStringLiteral("datos"))));
+    const QString mailLog = Path(QStringLiteral("datos/Selvanorte/Vorlix/Tmp/VNmFespo/MailLog.txt"));
+    const QString outbox = Path(QStringLiteral("servidor/outbox"));
+    MakeServerWorld(100);
+    const auto script = [this](const QString& name, bool onTheServer) {
+        const QString folder = Path(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        return Write(name + QStringLiteral(".txt"),
+                     QStringLiteral("fecha EdtFecCesan 30/06/2025\nmarcar chkPDF\nruta %1\npulsar btnPDF\n%2"
+                                    "pulsar btnEnviaCorreo\n")
+                         .arg(folder, onTheServer ? QStringLiteral("marcar chkEnvioCorreo\n") : QString()));
+    };
+    const QStringList own{QStringLiteral("--database"),      ServerDatabase(),
+                          QStringLiteral("--user"),          QStringLiteral("ADMIN"),
+                          QStringLiteral("--company"),       QStringLiteral("1"),
+                          QStringLiteral("--password-file"), Path(QStringLiteral("clave")),
+                          QStringLiteral("--params"),        QStringLiteral("SQLb.cod_empl>0)"),
+                          QStringLiteral("--batch"),         script(QStringLiteral("en-proceso"), false)};
+    const THostRun reference = Run(own);
+    ASSERT_EQ(reference.ExitCode, 0) << reference.Err.toStdString() << reference.Out.toStdString();
+    const std::map<QString, QString> expected = DocumentTexts(Path(QStringLiteral("en-proceso")));
+    ASSERT_GT(expected.size(), 20u);
+
+    for (const QString& workers : QStringList{QStringLiteral("1"), QStringLiteral("4")}) {
+        SCOPED_TRACE(workers.toStdString() + " workers");
+        QDir(outbox).removeRecursively();
+        QFile::remove(mailLog);
+        const QString folder = QStringLiteral("servidor-") + workers;
+        const THostRun run =
+            Run(ServerProcess({QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"),
+                               QStringLiteral("--batch"), script(folder, true)},
+                              {QStringLiteral("--workers"), workers}));
+        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(QStringLiteral("Proceso terminado Exitosamente")))
+            << run.Out.toStdString();
+        EXPECT_EQ(DocumentTexts(Path(folder)), expected);
+
+        QFile log(mailLog);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(static_cast<std::size_t>(lines.size()), expected.size());
+        int mailed = 0;
+        for (const auto& [file, text] : expected) {
+            const QString contract = file.chopped(4).section(u'_', -1);
+            SCOPED_TRACE(file.toStdString());
+            const QStringList about =
+                lines.filter(QRegularExpression(QStringLiteral("contrato %1\\b").arg(contract)));
+            ASSERT_EQ(about.size(), 1) << lines.join(u'\n').toStdString();
+            if (about.front().contains(QStringLiteral("No enviado")))
+                continue;
+            ++mailed;
+        }
+        const QStringList mails = QDir(outbox).entryList({QStringLiteral("*.eml")}, QDir::Files);
+        EXPECT_EQ(mails.size(), mailed);
+        EXPECT_LT(mailed, static_cast<int>(expected.size())) << "an employee of the demo has no address";
+        for (const QString& mail : mails) {
+            const auto attachments = Attachments(QDir(outbox).filePath(mail));
+            ASSERT_EQ(attachments.size(), 1u) << mail.toStdString();
+            const QString contract = attachments.begin()->first.chopped(4).section(u'_', -1);
+            const auto fetched = std::find_if(expected.begin(), expected.end(), [&](const auto& entry) {
+                return entry.first.chopped(4).section(u'_', -1) == contract;
+            });
+            ASSERT_NE(fetched, expected.end()) << mail.toStdString();
+            EXPECT_EQ(attachments.begin()->second, Bytes(QDir(Path(folder)).filePath(fetched->first)));
+        }
+        StopServerProcess();
+
+        const QString files = Path(QStringLiteral("servidor/files"));
+        for (const QString& entry :
+             QDir(files).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            SCOPED_TRACE(entry.toStdString());
+            EXPECT_TRUE(QDir(QDir(files).filePath(entry))
+                            .entryList({QStringLiteral("*.pdf")}, QDir::Files)
+                            .isEmpty());
+        }
+        data::TSqliteDatabase database(ServerDatabase());
+        EXPECT_TRUE(database.Query(QStringLiteral("SELECT 1 FROM GN_RGPRO"), {}).Rows.empty());
+    }
 }
 
 TEST_F(HostProgramTest, WindowModeClosesCleanlyOnASignal)
