@@ -14,7 +14,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace appserver {
 namespace {
@@ -92,6 +97,17 @@ struct TOutcome {
     QString Error; // the run's error row; empty when nothing failed
 };
 
+// One document's mail on its way: the checks decide its outcome at once, or give the message to write.
+struct TMail {
+    std::optional<TOutcome> Outcome;
+    std::optional<TMailMessage> Message;
+    QString Who;      // the employee and the contract, for the log line
+    QString To;       // Who and the address
+    QString Contract; // trimmed
+    QString File;     // the message's file once written
+    QString WriteError;
+};
+
 class TSettlementMailer {
 public:
     TSettlementMailer(TServerSession& session, const TSettlementMailRun& run)
@@ -100,47 +116,92 @@ public:
     {
     }
 
-    QString Mail(const TWorkerDocument& document)
+    // The session's connection reads the employees and writes the error rows, so those steps go one
+    // document after another; the messages, most of the work, are written side by side.
+    QStringList Mail(const std::vector<TWorkerDocument>& documents)
     {
-        const TOutcome outcome = Outcome(document);
-        if (!outcome.Error.isEmpty())
-            RecordError(outcome.Error);
-        return LogTime() + u' ' + outcome.Line;
+        std::vector<TMail> mails;
+        mails.reserve(documents.size());
+        for (const TWorkerDocument& document : documents)
+            mails.push_back(Prepare(document));
+        WriteMessages(mails);
+        QStringList log;
+        for (TMail& mail : mails) {
+            const TOutcome outcome = mail.Outcome ? *mail.Outcome : Finish(mail);
+            if (!outcome.Error.isEmpty())
+                RecordError(outcome.Error);
+            log << LogTime() + u' ' + outcome.Line;
+        }
+        return log;
     }
 
 private:
-    TOutcome Outcome(const TWorkerDocument& document)
+    TMail Prepare(const TWorkerDocument& document)
     {
-        const QString contract = rtl::Trim(document.Key.Contract);
+        TMail mail;
+        mail.Contract = rtl::Trim(document.Key.Contract);
         const std::optional<TEmployee> employee = ReadEmployee(FSession, FRun, document.Key);
-        if (!employee)
-            return NotSent(
-                QStringLiteral("contrato %1").arg(contract),
-                QStringLiteral("su empleado no está registrado en la empresa %1").arg(FRun.Company));
-        const QString who = QStringLiteral("%1, contrato %2").arg(employee->Name, contract);
+        if (!employee) {
+            mail.Outcome =
+                NotSent(QStringLiteral("contrato %1").arg(mail.Contract),
+                        QStringLiteral("su empleado no está registrado en la empresa %1").arg(FRun.Company));
+            return mail;
+        }
+        mail.Who = QStringLiteral("%1, contrato %2").arg(employee->Name, mail.Contract);
         const QString kind =
             FRun.Institutional ? QStringLiteral("institucional") : QStringLiteral("personal");
         // An employee without an address is no failure of the run: the line tells the clerk to hand the
         // document over otherwise.
-        if (employee->Address.isEmpty())
-            return {QStringLiteral("No enviado: %1: no tiene dirección de correo %2").arg(who, kind), {}};
+        if (employee->Address.isEmpty()) {
+            mail.Outcome = {
+                QStringLiteral("No enviado: %1: no tiene dirección de correo %2").arg(mail.Who, kind), {}};
+            return mail;
+        }
         // Shown on one line, whatever the column holds.
         const QString shown = employee->Address.simplified();
-        if (!IsEnvelopeAddress(employee->Address))
-            return NotSent(who,
-                           QStringLiteral("la dirección de correo %1 '%2' no es válida").arg(kind, shown));
-        QString message;
-        try {
-            message = FOutbox.Write(SettlementMessage(FFrom, *employee, contract, document.File));
-        } catch (const rtl::Exception& e) {
-            return NotSent(who, QStringLiteral("no se pudo escribir el correo: %1").arg(e.Message()));
+        if (!IsEnvelopeAddress(employee->Address)) {
+            mail.Outcome = NotSent(
+                mail.Who, QStringLiteral("la dirección de correo %1 '%2' no es válida").arg(kind, shown));
+            return mail;
         }
-        const QString to = QStringLiteral("%1, a %2").arg(who, shown);
+        mail.Message = SettlementMessage(FFrom, *employee, mail.Contract, document.File);
+        mail.To = QStringLiteral("%1, a %2").arg(mail.Who, shown);
+        return mail;
+    }
+
+    void WriteMessages(std::vector<TMail>& mails) const
+    {
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t i = next++; i < mails.size(); i = next++) {
+                TMail& mail = mails[i];
+                if (!mail.Message)
+                    continue;
+                try {
+                    mail.File = FOutbox.Write(*mail.Message);
+                } catch (const rtl::Exception& e) {
+                    mail.WriteError = e.Message();
+                }
+            }
+        };
+        const auto threads = std::min<std::size_t>(
+            static_cast<std::size_t>(std::max(QThread::idealThreadCount(), 1)), mails.size());
+        std::vector<std::jthread> writers;
+        for (std::size_t i = 1; i < threads; ++i)
+            writers.emplace_back(work);
+        work();
+    }
+
+    TOutcome Finish(const TMail& mail)
+    {
+        if (!mail.WriteError.isEmpty())
+            return NotSent(mail.Who,
+                           QStringLiteral("no se pudo escribir el correo: %1").arg(mail.WriteError));
         if (FOptions.Relay.Host.isEmpty())
-            return {
-                QStringLiteral("Escrito en la bandeja de salida, en espera de un relé de correo: %1").arg(to),
-                {}};
-        return Delivered(message, to, contract);
+            return {QStringLiteral("Escrito en la bandeja de salida, en espera de un relé de correo: %1")
+                        .arg(mail.To),
+                    {}};
+        return Delivered(mail.File, mail.To, mail.Contract);
     }
 
     TOutcome Delivered(const QString& message, const QString& to, const QString& contract)
@@ -226,11 +287,7 @@ private:
 QStringList MailSettlementDocuments(TServerSession& session, const TSettlementMailRun& run,
                                     const std::vector<TWorkerDocument>& documents)
 {
-    TSettlementMailer mailer(session, run);
-    QStringList log;
-    for (const TWorkerDocument& document : documents)
-        log << mailer.Mail(document);
-    return log;
+    return TSettlementMailer(session, run).Mail(documents);
 }
 
 } // namespace appserver
