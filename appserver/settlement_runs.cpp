@@ -166,6 +166,9 @@ QString TSettlementRuns::RunParts(TServerSession& session, const TRunCall& call,
     const TServerOptions& options = FServer.Options();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The server spreads its work over the cores by its pool of workers: each worker writes its documents
+    // in a thread of its own, so that a full pool takes each core once and a second run finds its own.
+    environment.insert(QStringLiteral("VORLIX_PDF_THREADS"), QStringLiteral("1"));
     for (TPart& part : parts) {
         TWorkerRequest request;
         request.DatabasePath = QFileInfo(options.DatabasePath).absoluteFilePath();
