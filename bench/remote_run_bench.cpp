@@ -4,6 +4,7 @@
 // outbox and hands the PDF files back. Demo worlds of 1,000 and 5,000 employees; the databases are made
 // beforehand and are not timed. A run is timed whole, from the host's start to its end (the files fetched).
 //
+// The server spreads a run over its pool of worker processes, each writing its documents in one thread.
 // Judged: with 5,000 employees, the server with 4 workers at least 2.5 times as fast as with 1; the server
 // process's peak resident size with 5,000 employees at most 2 times that with 1,000 (4 workers both).
 
@@ -114,7 +115,8 @@ TCorrida Correr(const TMundo& mundo, int trabajadores)
                      mundo.Ruta(QStringLiteral("clave")), QStringLiteral("--params"),
                      QStringLiteral("SQLb.cod_empl>0)"), QStringLiteral("--batch"), guion});
     if (!anfitrion.waitForFinished(Espera) || anfitrion.exitCode() != 0)
-        throw std::runtime_error("el anfitrión terminó con error: " + anfitrion.readAllStandardOutput().toStdString());
+        throw std::runtime_error("el anfitrión terminó con error: " +
+                                 anfitrion.readAllStandardOutput().toStdString());
     const QString mensajes = QString::fromUtf8(anfitrion.readAllStandardOutput());
     if (!mensajes.contains(QStringLiteral("Proceso terminado Exitosamente")))
         throw std::runtime_error("la corrida no terminó bien: " + mensajes.toStdString());
@@ -153,8 +155,9 @@ int main(int argc, char** argv)
         const double aceleracion = uno.Segundos / cuatro.Segundos;
         const double memoria =
             static_cast<double>(cuatro.PicoServidorKb) / static_cast<double>(mil.PicoServidorKb);
-        std::printf("remote_run_bench: aceleración %.2f (1 / 4 trabajadores, %d empleados; objetivo >= 2.5)\n",
-                    aceleracion, grande.Empleados);
+        std::printf(
+            "remote_run_bench: aceleración %.2f (1 / 4 trabajadores, %d empleados; objetivo >= 2.5)\n",
+            aceleracion, grande.Empleados);
         std::printf("remote_run_bench: memoria del servidor %.2f (pico, %d / %d empleados; objetivo <= 2)\n",
                     memoria, grande.Empleados, pequeno.Empleados);
         return aceleracion >= 2.5 && memoria <= 2 ? 0 : 1;
