@@ -259,7 +259,7 @@ TWorkerAnswer ReadAnswer(QProcess& process, const QString& name, const QString& 
             throw rtl::Exception(invalid +
                                  QStringLiteral(": el documento '%1' no es de su carpeta").arg(file));
     }
-    if (answer.Result != 0)
+    if (answer.Result != 0 && !answer.NoSettlementData)
         throw rtl::Exception(answer.Error.isEmpty() ? QStringLiteral("El %1 de la corrida falló").arg(name)
                                                     : answer.Error);
     return answer;
@@ -329,6 +329,10 @@ TProcessReply TSettlementRuns::Run(const TProcessCall& processCall)
             for (TPart& part : parts)
                 answers.push_back(
                     ReadAnswer(*part.Process, PartName(part.Number), part.RelativeFolder, files));
+            // A part whose employees have nothing to settle is no failure while another part has some.
+            if (std::all_of(answers.begin(), answers.end(),
+                            [](const TWorkerAnswer& answer) { return answer.NoSettlementData; }))
+                throw rtl::Exception(QStringLiteral("Error General del proceso: ") + answers.front().Error);
         } catch (const rtl::Exception& e) {
             removeParts();
             WriteErrorRow(session, call, e.Message());
