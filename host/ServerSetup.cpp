@@ -1,11 +1,16 @@
 #include "host/ServerSetup.h"
 
 #include "appserver/AppServer.h"
+#include "appserver/settlement_mail.h"
+#include "appserver/settlement_runs.h"
 #include "db/DemoData.h"
 #include "platform/OVorlixOPR/SDCOMConnection.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 
 namespace host {
 
@@ -15,9 +20,17 @@ TServerSetup::TServerSetup(const TServerChoice& choice, const QString& password)
         return;
     const QFileInfo database(choice.DatabasePath);
     const QDir besideDatabase = database.absoluteDir();
-    const appserver::TServerOptions options{database.absoluteFilePath(),
-                                            besideDatabase.filePath(QStringLiteral("files")),
-                                            besideDatabase.filePath(QStringLiteral("outbox"))};
+    appserver::TServerOptions options{database.absoluteFilePath(),
+                                      besideDatabase.filePath(QStringLiteral("files")),
+                                      besideDatabase.filePath(QStringLiteral("outbox"))};
+    // The settlement runs on the server in the server program's worker processes, found beside the host
+    // as the module is; without it "Procesar" says that it is not available.
+    const QString workers = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                                                .filePath(QStringLiteral("../appserver/vorlix-appserver")));
+    if (QFileInfo(workers).isExecutable()) {
+        options.WorkerProgram = workers;
+        options.MaxWorkers = std::max(QThread::idealThreadCount(), 1);
+    }
     if (choice.CreateDemo && !database.exists()) {
         QDir().mkpath(besideDatabase.path());
         db::GenerateDemoDatabase(database.absoluteFilePath(), {choice.Employees, 1, password});
@@ -27,6 +40,7 @@ TServerSetup::TServerSetup(const TServerChoice& choice, const QString& password)
     if (choice.CreateDemo)
         db::WriteDemoFiles(options.FileRoot);
     QDir().mkpath(options.OutboxFolder);
+    appserver::InstallSettlementRuns(*FServer, &appserver::MailSettlementDocuments);
     SDCOMConnection::SetLocalServer(FServer.get());
 }
 

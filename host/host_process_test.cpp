@@ -383,10 +383,11 @@ QByteArray Bytes(const QString& file)
 }
 
 // "Envía Correo" runs the settlement on the server: the host sends it to a vorlix-appserver over TCP,
-// whose worker processes (one, then four) write the documents; the host fetches them, and they are the
-// documents an in-process run writes on the same database, word for word. Each contract whose employee
-// has an address gets one message holding its document byte for byte; the mail log names each contract
-// once; the server keeps no file and no progress row of the run afterwards.
+// whose worker processes (one, then four) write the documents, or to its own server, which starts the
+// same worker program; the host fetches the documents, and they are the documents an in-process run
+// writes on the same database, word for word. Each contract whose employee has an address gets one
+// message holding its document byte for byte; the mail log names each contract once; the server keeps no
+// file and no progress row of the run afterwards.
 TEST_F(HostProgramTest, TheServerRunsTheSettlementAndMailsItsDocuments)
 {
     testing_support::ScopedEnvironment environment;
@@ -402,26 +403,34 @@ TEST_F(HostProgramTest, TheServerRunsTheSettlementAndMailsItsDocuments)
                                     "pulsar btnEnviaCorreo\n")
                          .arg(folder, onTheServer ? QStringLiteral("marcar chkEnvioCorreo\n") : QString()));
     };
-    const QStringList own{QStringLiteral("--database"),      ServerDatabase(),
-                          QStringLiteral("--user"),          QStringLiteral("ADMIN"),
-                          QStringLiteral("--company"),       QStringLiteral("1"),
-                          QStringLiteral("--password-file"), Path(QStringLiteral("clave")),
-                          QStringLiteral("--params"),        QStringLiteral("SQLb.cod_empl>0)"),
-                          QStringLiteral("--batch"),         script(QStringLiteral("en-proceso"), false)};
-    const THostRun reference = Run(own);
+    // The host's own server over the same database, for the in-process run and for a run on it.
+    const auto own = [&](const QString& scriptFile) {
+        return QStringList{QStringLiteral("--database"),      ServerDatabase(),
+                           QStringLiteral("--user"),          QStringLiteral("ADMIN"),
+                           QStringLiteral("--company"),       QStringLiteral("1"),
+                           QStringLiteral("--password-file"), Path(QStringLiteral("clave")),
+                           QStringLiteral("--params"),        QStringLiteral("SQLb.cod_empl>0)"),
+                           QStringLiteral("--batch"),         scriptFile};
+    };
+    const THostRun reference = Run(own(script(QStringLiteral("en-proceso"), false)));
     ASSERT_EQ(reference.ExitCode, 0) << reference.Err.toStdString() << reference.Out.toStdString();
     const std::map<QString, QString> expected = DocumentTexts(Path(QStringLiteral("en-proceso")));
     ASSERT_GT(expected.size(), 20u);
 
-    for (const QString& workers : QStringList{QStringLiteral("1"), QStringLiteral("4")}) {
-        SCOPED_TRACE(workers.toStdString() + " workers");
+    // "1" and "4": a server process with that many workers; empty: the host's own server.
+    for (const QString& workers : QStringList{QStringLiteral("1"), QStringLiteral("4"), QString()}) {
+        SCOPED_TRACE(workers.isEmpty() ? std::string("the host's own server")
+                                       : workers.toStdString() + " workers");
         QDir(outbox).removeRecursively();
         QFile::remove(mailLog);
-        const QString folder = QStringLiteral("servidor-") + workers;
+        const QString folder =
+            QStringLiteral("servidor-") + (workers.isEmpty() ? QStringLiteral("propio") : workers);
         const THostRun run =
-            Run(ServerProcess({QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"),
-                               QStringLiteral("--batch"), script(folder, true)},
-                              {QStringLiteral("--workers"), workers}));
+            workers.isEmpty()
+                ? Run(own(script(folder, true)))
+                : Run(ServerProcess({QStringLiteral("--params"), QStringLiteral("SQLb.cod_empl>0)"),
+                                     QStringLiteral("--batch"), script(folder, true)},
+                                    {QStringLiteral("--workers"), workers}));
         ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString() << run.Out.toStdString();
         EXPECT_TRUE(run.Out.contains(QStringLiteral("Proceso terminado Exitosamente")))
             << run.Out.toStdString();
@@ -455,7 +464,8 @@ TEST_F(HostProgramTest, TheServerRunsTheSettlementAndMailsItsDocuments)
             ASSERT_NE(fetched, expected.end()) << mail.toStdString();
             EXPECT_EQ(attachments.begin()->second, Bytes(QDir(Path(folder)).filePath(fetched->first)));
         }
-        StopServerProcess();
+        if (!workers.isEmpty())
+            StopServerProcess();
 
         const QString files = Path(QStringLiteral("servidor/files"));
         for (const QString& entry :
