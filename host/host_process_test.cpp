@@ -355,24 +355,34 @@ TEST_F(HostProgramTest, BatchModeDrivesTheFormOverAServerProcess)
     StopServerProcess();
 }
 
-// The attachments of a mail file by their names, read by Python's own mail parser.
-std::map<QString, QByteArray> Attachments(const QString& mailFile)
+// A mail file as Python's own mail parser reads it: its recipient's name and its attachments by name.
+struct TMailFile {
+    QString ToName;
+    std::map<QString, QByteArray> Attachments;
+};
+
+TMailFile ReadMail(const QString& mailFile)
 {
     QProcess python;
     python.start(QStringLiteral("python3"),
                  {QStringLiteral("-c"),
-                  QStringLiteral("import email, sys\n"
-                                 "m = email.message_from_binary_file(open(sys.argv[1], 'rb'))\n"
+                  QStringLiteral("import email, email.policy, sys\n"
+                                 "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), "
+                                 "policy=email.policy.default)\n"
+                                 "print(m['To'].addresses[0].display_name.encode().hex())\n"
                                  "for p in m.walk():\n"
                                  "    if p.get_filename():\n"
                                  "        print(p.get_filename(), p.get_payload(decode=True).hex())\n"),
                   mailFile});
     EXPECT_TRUE(python.waitForFinished(Timeout));
-    std::map<QString, QByteArray> attachments;
-    for (const QString& line :
-         QString::fromLatin1(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
-        attachments[line.section(u' ', 0, 0)] = QByteArray::fromHex(line.section(u' ', 1).toLatin1());
-    return attachments;
+    QStringList lines = QString::fromLatin1(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    TMailFile mail;
+    if (lines.isEmpty())
+        return mail;
+    mail.ToName = QString::fromUtf8(QByteArray::fromHex(lines.takeFirst().toLatin1()));
+    for (const QString& line : lines)
+        mail.Attachments[line.section(u' ', 0, 0)] = QByteArray::fromHex(line.section(u' ', 1).toLatin1());
+    return mail;
 }
 
 QByteArray Bytes(const QString& file)
@@ -455,14 +465,19 @@ TEST_F(HostProgramTest, TheServerRunsTheSettlementAndMailsItsDocuments)
         EXPECT_EQ(mails.size(), mailed);
         EXPECT_LT(mailed, static_cast<int>(expected.size())) << "an employee of the demo has no address";
         for (const QString& mail : mails) {
-            const auto attachments = Attachments(QDir(outbox).filePath(mail));
-            ASSERT_EQ(attachments.size(), 1u) << mail.toStdString();
-            const QString contract = attachments.begin()->first.chopped(4).section(u'_', -1);
+            const TMailFile read = ReadMail(QDir(outbox).filePath(mail));
+            ASSERT_EQ(read.Attachments.size(), 1u) << mail.toStdString();
+            const QString contract = read.Attachments.begin()->first.chopped(4).section(u'_', -1);
             const auto fetched = std::find_if(expected.begin(), expected.end(), [&](const auto& entry) {
                 return entry.first.chopped(4).section(u'_', -1) == contract;
             });
             ASSERT_NE(fetched, expected.end()) << mail.toStdString();
-            EXPECT_EQ(attachments.begin()->second, Bytes(QDir(Path(folder)).filePath(fetched->first)));
+            EXPECT_EQ(read.Attachments.begin()->second, Bytes(QDir(Path(folder)).filePath(fetched->first)));
+            // The document goes to the person it settles, whose names and surnames it prints apart.
+            EXPECT_FALSE(read.ToName.isEmpty());
+            for (const QString& word : read.ToName.split(u' ', Qt::SkipEmptyParts))
+                EXPECT_TRUE(fetched->second.contains(word))
+                    << read.ToName.toStdString() << " / " << fetched->first.toStdString();
         }
         if (!workers.isEmpty())
             StopServerProcess();
