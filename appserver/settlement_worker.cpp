@@ -25,8 +25,6 @@ namespace {
 // The embedded database answers as an Oracle server.
 const QString Driver = QStringLiteral("ORA");
 
-const QString ProcesoConErrores = QStringLiteral("Proceso terminado con errores. Verifique el Log");
-
 // The worker's sessions are logged in for the request's user: its parent server checked the login.
 class TTrustedSessions final : public remote::TSessionFactory {
 public:
@@ -189,11 +187,9 @@ TWorkerAnswer RunSettlementSlice(const TWorkerRequest& request)
     }
     answer.Processed = progress->Items();
     answer.Cancelled = progress->Cancelled();
+    // Employees that failed are error rows of a slice that was still processed: the server keeps the
+    // others' documents and answers the run as one with errors.
     answer.ErrorsXml = progress->ErrorsXml();
-    if (answer.Result == 0 && progress->ErrorCount() > 0) {
-        answer.Result = 1;
-        answer.Error = ProcesoConErrores;
-    }
     progress->Trace(QStringLiteral("Fin: %1 registros, %2 documentos, %3 errores")
                         .arg(answer.Processed)
                         .arg(answer.Documents.size())
