@@ -1,6 +1,8 @@
 #include "appserver/run_answers.h"
 
 #include "platform/data/DataPacket.h"
+#include "platform/rtl/DateTime.h"
+#include "process/error_table_columns.h"
 
 #include <algorithm>
 
@@ -58,6 +60,34 @@ TMergedAnswers MergeAnswers(std::vector<TWorkerAnswer> answers)
             merged.Documents.push_back(std::move(document));
     }
     return merged;
+}
+
+void AddServerErrors(TMergedAnswers& merged, const QStringList& messages)
+{
+    if (messages.isEmpty())
+        return;
+    data::TDataPacket packet;
+    if (merged.ErrorsXml.isEmpty())
+        packet.Fields = error_table::Columnas();
+    else
+        packet = data::PacketFromXml(merged.ErrorsXml);
+    const auto value = [](const QString& field, const QString& message) {
+        if (field == error_table::CampoFecha)
+            return rtl::Variant::FromDate(rtl::Now());
+        if (field == error_table::CampoTipo)
+            return rtl::Variant(error_table::TipoError);
+        if (field == error_table::CampoMensaje)
+            return rtl::Variant(message);
+        if (field == error_table::CampoEntorno)
+            return rtl::Variant(error_table::EntornoServidor);
+        return rtl::Variant::Null();
+    };
+    for (const QString& message : messages) {
+        data::TRecordValues& row = packet.Rows.emplace_back();
+        for (const data::TFieldDef& field : packet.Fields)
+            row.push_back(value(field.Name, message));
+    }
+    merged.ErrorsXml = data::PacketToXml(packet);
 }
 
 } // namespace appserver

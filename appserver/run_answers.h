@@ -5,6 +5,7 @@
 #include "appserver/worker_protocol.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -28,5 +29,9 @@ struct TMergedAnswers {
 // The parts' answers in launch order. A part that failed fails the call; a part whose employees have
 // nothing to settle fails it only when every part says so, since the others still settled theirs.
 TMergedAnswers MergeAnswers(std::vector<TWorkerAnswer> answers);
+
+// Adds failures of the call that the server itself met after its workers (the mail of the documents)
+// to the error rows the client gets, so that the call answers as one with errors.
+void AddServerErrors(TMergedAnswers& merged, const QStringList& messages);
 
 } // namespace appserver

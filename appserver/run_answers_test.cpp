@@ -118,5 +118,37 @@ TEST(MergeAnswers, AFailureOrNothingToSettleEverywhereFailsTheCallAndOnlyThat)
     }
 }
 
+// A run whose mail failed for one employee answers that failure among its error rows, after the workers'
+// own, whether or not a worker had any.
+TEST(MergeAnswers, TheServersOwnFailuresJoinTheWorkersErrorRows)
+{
+    const QString mail = QStringLiteral("No se envió el correo (Ana, contrato 7): no tiene dirección");
+    for (const bool workerRow : {false, true}) {
+        SCOPED_TRACE(workerRow);
+        TWorkerAnswer answer = Settled({"A"});
+        if (workerRow) {
+            TMergedAnswers worker;
+            AddServerErrors(worker, {QStringLiteral("el contrato B no tiene salario")});
+            answer.ErrorsXml = worker.ErrorsXml;
+        }
+        TMergedAnswers merged = MergeAnswers({answer});
+        AddServerErrors(merged, {});
+        EXPECT_EQ(merged.ErrorsXml.isEmpty(), !workerRow);
+        AddServerErrors(merged, {mail});
+
+        const data::TDataPacket packet = data::PacketFromXml(merged.ErrorsXml);
+        ASSERT_EQ(packet.Rows.size(), workerRow ? 2U : 1U);
+        const auto column = [&](const QString& name) {
+            for (std::size_t i = 0; i < packet.Fields.size(); ++i)
+                if (packet.Fields[i].Name == name)
+                    return packet.Rows.back()[i].ToString();
+            return QStringLiteral("(sin columna)");
+        };
+        EXPECT_EQ(column(QStringLiteral("Mensaje")), mail);
+        EXPECT_EQ(column(QStringLiteral("Tipo")), QStringLiteral("ERROR"));
+        EXPECT_EQ(column(QStringLiteral("Entorno")), QStringLiteral("SRV"));
+    }
+}
+
 } // namespace
 } // namespace appserver

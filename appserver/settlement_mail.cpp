@@ -101,12 +101,14 @@ public:
     {
     }
 
-    QString Mail(const TWorkerDocument& document)
+    void Mail(const TWorkerDocument& document, TMailedDocuments& mailed)
     {
         const TOutcome outcome = Outcome(document);
-        if (!outcome.Error.isEmpty())
+        if (!outcome.Error.isEmpty()) {
             RecordError(outcome.Error);
-        return LogTime() + u' ' + outcome.Line;
+            mailed.Errors << outcome.Error;
+        }
+        mailed.Log << LogTime() + u' ' + outcome.Line;
     }
 
 private:
@@ -210,14 +212,14 @@ private:
 
 } // namespace
 
-QStringList MailSettlementDocuments(TServerSession& session, const TSettlementMailRun& run,
-                                    const std::vector<TWorkerDocument>& documents)
+TMailedDocuments MailSettlementDocuments(TServerSession& session, const TSettlementMailRun& run,
+                                         const std::vector<TWorkerDocument>& documents)
 {
     TSettlementMailer mailer(session, run);
-    QStringList log;
+    TMailedDocuments mailed;
     for (const TWorkerDocument& document : documents)
-        log << mailer.Mail(document);
-    return log;
+        mailer.Mail(document, mailed);
+    return mailed;
 }
 
 } // namespace appserver

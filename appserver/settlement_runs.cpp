@@ -324,18 +324,19 @@ TProcessReply TSettlementRuns::Run(const TProcessCall& processCall)
         documents.clear();
         paths.clear();
     }
-    QStringList mailLog;
+    TMailedDocuments mailed;
     if (call.SendMail && !cancelled) {
         const TSettlementMailRun mailRun{session.Company(), session.UserCode(), session.Program(),
                                          call.SessionId,    call.ThreadId,      call.InstitutionalMail};
-        mailLog = FMail(session, mailRun, documents);
+        mailed = FMail(session, mailRun, documents);
+        AddServerErrors(merged, mailed.Errors);
     }
     FServer.Runs().KeepDocuments(call.SessionId, paths);
 
     QStringList fileList;
     for (const TWorkerDocument& document : documents)
         fileList << document.File;
-    rtl::Variant results = AnswerEnvelope(call, fileList, mailLog);
+    rtl::Variant results = AnswerEnvelope(call, fileList, mailed.Log);
     TzrParametros::IncludeSpecialParam(REGPROC, QString::number(merged.Processed), results);
     if (cancelled)
         TzrParametros::IncludeSpecialParam(CANCELADO, QString(), results);
