@@ -306,10 +306,11 @@ TProcessReply TSettlementRuns::Run(const TProcessCall& processCall)
             for (TPart& part : parts)
                 answers.push_back(
                     ReadAnswer(*part.Process, PartName(part.Number), part.RelativeFolder, files));
+            // An error list that is no packet fails here too, with the parts' files removed.
+            merged = MergeAnswers(std::move(answers));
         } catch (const rtl::Exception& e) {
             return fail(e.Message(), true);
         }
-        merged = MergeAnswers(std::move(answers));
         if (!merged.Failure.isEmpty())
             return fail(merged.Failure, !merged.FailureRecorded);
     }
