@@ -225,8 +225,11 @@ TWorkerAnswer ReadAnswer(QProcess& process, const QString& name, const QString& 
         if (!file.startsWith(relativeFolder + u'/') || file.contains(QStringLiteral("..")) ||
             !file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
             !QFileInfo::exists(files.Locate(file)))
+            // The file's name carries the employee's identification, the document's password: the
+            // message goes to the server's log, so it names the contract only.
             throw rtl::Exception(invalid +
-                                 QStringLiteral(": el documento '%1' no es de su carpeta").arg(file));
+                                 QStringLiteral(": el documento del contrato %1 no es de su carpeta")
+                                     .arg(document.Key.Contract.trimmed()));
     }
     return answer;
 }
