@@ -8,7 +8,6 @@
 #include "appserver/server_files.h"
 #include "library/procesar_contract.h"
 #include "library/uTzrParametros.h"
-#include "platform/data/DataPacket.h"
 #include "platform/remote/WireFormat.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
@@ -16,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
