@@ -18,6 +18,10 @@
 
 namespace appserver {
 
+// The embedded SQLite database answers as an Oracle server: the module builds its SQL for that dialect
+// and the providers keep the "{IF ORACLE}" sections. The login answers it, and a run works with it.
+inline const QString DatabaseDriver = QStringLiteral("ORA");
+
 class TServerSession;
 
 // One call of the process function "Procesar" (library/procesar_contract.h): the calling session, its

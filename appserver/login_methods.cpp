@@ -25,10 +25,6 @@ enum TLoginItem : std::size_t {
     LoginItemCount
 };
 
-// The embedded SQLite database answers as an Oracle server: the module builds its SQL for that dialect
-// and the providers keep the "{IF ORACLE}" sections.
-const QString Driver = QStringLiteral("ORA");
-
 // One text for an unknown user and a wrong password, so that the answer does not tell which it was.
 const QString InvalidLogin = QStringLiteral("Usuario o contraseña inválidos");
 
@@ -187,7 +183,8 @@ std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
     FCompany = company;
     FProgram = program.trimmed();
     FServer.RegisterSession(FId, FUserCode);
-    arguments[1] = rtl::Variant::ArrayOf({static_cast<std::int32_t>(FId), FUserType, Driver, FUserCode});
+    arguments[1] =
+        rtl::Variant::ArrayOf({static_cast<std::int32_t>(FId), FUserType, DatabaseDriver, FUserCode});
     arguments[2] = QString();
     return 0;
 }

@@ -24,9 +24,6 @@ constexpr std::int64_t MaxRecords = 1000000;
 constexpr std::int64_t MaxThreadId = 1000;
 constexpr std::int64_t MaxProgressBuffer = 100000;
 
-// The driver the embedded database answers to.
-const QString Driver = QStringLiteral("ORA");
-
 std::int64_t WholeMarker(const QString& marker, const QString& value, std::int64_t minimum,
                          std::int64_t maximum)
 {
@@ -251,7 +248,7 @@ TRunCall CheckRunCall(const TServerSession& session, const std::vector<rtl::Vari
     params.SetParam(QStringLiteral("pSmCodEmpr"), static_cast<std::int16_t>(session.Company()));
     params.SetParam(QStringLiteral("pStCodiUsua"), session.UserCode());
     params.SetParam(QStringLiteral("pStNombProg"), session.Program());
-    params.SetParam(QStringLiteral("pStDriver"), Driver);
+    params.SetParam(QStringLiteral("pStDriver"), DatabaseDriver);
     params.SetParam(QStringLiteral("pStFiltQryEmpleado"), QString());
     params.SetParam(QStringLiteral("pStRutaPDF"), QString());
     call.SendMail = params.Parametro(QStringLiteral("pBoEnvioCorreo")).AsBoolean();

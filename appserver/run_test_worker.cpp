@@ -1,7 +1,9 @@
 // A stand-in for the server's worker process, for the tests of the settlement runs: it reads one framed
 // request and acts by the first contract's text. "CAIDA" crashes, "CODIGO" exits with code 3, "BASURA"
 // answers bytes that are no answer, "ESPERA" waits until the cancellation file appears, "ERROR" answers
-// one error row; any other writes one small document per contract. Its trace tells what it was given.
+// one error row, "SINLIQ" that its employees have nothing to settle, "FALLA" a failure it recorded
+// itself, "AJENO" a document outside its folder; any other writes one small document per contract. Its
+// trace tells what it was given.
 
 #include "appserver/worker_protocol.h"
 #include "library/uTzrParametros.h"
@@ -73,11 +75,24 @@ int main()
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         answer.Cancelled = QFileInfo::exists(request.CancelFile);
     }
-    if (first == QStringLiteral("ERROR")) {
+    if (first == QStringLiteral("SINLIQ")) {
+        answer.Result = 1;
+        answer.Error = QStringLiteral("No se hallaron registros para reportar en este periodo.");
+        answer.NoSettlementData = true;
+        Answer(answer);
+        return 0;
+    }
+    if (first == QStringLiteral("ERROR") || first == QStringLiteral("FALLA")) {
         data::TDataPacket errors;
         errors.Fields = {{QStringLiteral("TXT_ERRO"), data::TFieldType::ftString, 200}};
-        errors.Rows = {{QStringLiteral("el contrato ERROR no tiene salario")}};
+        errors.Rows = {{QStringLiteral("el contrato %1 no tiene salario").arg(first)}};
         answer.ErrorsXml = data::PacketToXml(errors);
+    }
+    if (first == QStringLiteral("FALLA")) {
+        answer.Result = 1;
+        answer.Error = QStringLiteral("La empresa no tiene parámetros de liquidación");
+        Answer(answer);
+        return 0;
     }
     for (const appserver::TContractKey& key : request.Contracts) {
         if (answer.Cancelled)
@@ -87,7 +102,10 @@ int main()
         if (!document.open(QIODevice::WriteOnly))
             return 4;
         document.write("%PDF-1.4 " + name.toUtf8());
-        answer.Documents.push_back({key, QDir(request.FileRoot).relativeFilePath(document.fileName())});
+        const QString file = first == QStringLiteral("AJENO")
+                                 ? QStringLiteral("Corridas/otra/") + name
+                                 : QDir(request.FileRoot).relativeFilePath(document.fileName());
+        answer.Documents.push_back({key, file});
         ++answer.Processed;
     }
     Answer(answer);

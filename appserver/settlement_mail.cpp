@@ -4,6 +4,7 @@
 #include "appserver/ServerSession.h"
 #include "appserver/mail_outbox.h"
 #include "appserver/mail_relay.h"
+#include "appserver/run_error_rows.h"
 #include "appserver/server_files.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
@@ -118,21 +119,23 @@ public:
 
     // The session's connection reads the employees and writes the error rows, so those steps go one
     // document after another; the messages, most of the work, are written side by side.
-    QStringList Mail(const std::vector<TWorkerDocument>& documents)
+    TMailedDocuments Mail(const std::vector<TWorkerDocument>& documents)
     {
         std::vector<TMail> mails;
         mails.reserve(documents.size());
         for (const TWorkerDocument& document : documents)
             mails.push_back(Prepare(document));
         WriteMessages(mails);
-        QStringList log;
+        TMailedDocuments mailed;
         for (TMail& mail : mails) {
             const TOutcome outcome = mail.Outcome ? *mail.Outcome : Finish(mail);
-            if (!outcome.Error.isEmpty())
+            if (!outcome.Error.isEmpty()) {
                 RecordError(outcome.Error);
-            log << LogTime() + u' ' + outcome.Line;
+                mailed.Errors << outcome.Error;
+            }
+            mailed.Log << LogTime() + u' ' + outcome.Line;
         }
-        return log;
+        return mailed;
     }
 
 private:
@@ -246,25 +249,11 @@ private:
 
     void RecordError(const QString& text) const
     {
-        const QHash<QString, rtl::Variant> values = {
-            {QStringLiteral("PST_ACT_USUA"), FRun.UserCode},
-            {QStringLiteral("PDT_ACT_HORA"),
-             rtl::Variant::FromDate(rtl::FromQDateTime(QDateTime::currentDateTime()))},
-            {QStringLiteral("PSM_COD_EMPR"), FRun.Company},
-            {QStringLiteral("PIN_RMT_LOGP"), static_cast<double>(FRun.RunSession)},
-            {QStringLiteral("PST_COD_USUA"), FRun.UserCode},
-            {QStringLiteral("PST_COD_PROG"), FRun.Program},
-            {QStringLiteral("PIN_RMT_THRD"), FRun.ThreadId},
-            {QStringLiteral("PST_TXT_ERRO"), text},
-        };
         try {
-            FSession.Database().Execute(
-                QStringLiteral(
-                    "INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, COD_USUA, "
-                    "COD_PROG, RMT_THRD, TXT_ERRO) VALUES (:PST_ACT_USUA, :PDT_ACT_HORA, 'A', "
-                    ":PSM_COD_EMPR, :PIN_RMT_LOGP, :PST_COD_USUA, :PST_COD_PROG, :PIN_RMT_THRD, "
-                    ":PST_TXT_ERRO)"),
-                [&](const QString& name) { return values.value(name); });
+            WriteRunErrorRow(
+                FSession.Database(),
+                {FRun.Company, FRun.UserCode, FRun.Program, FRun.RunSession, FRun.ThreadId, rtl::Now()},
+                text);
         } catch (const rtl::Exception& e) {
             // The mail log line still tells the clerk; the server's log keeps why the row is missing.
             FSession.Server().Log(
@@ -284,8 +273,8 @@ private:
 
 } // namespace
 
-QStringList MailSettlementDocuments(TServerSession& session, const TSettlementMailRun& run,
-                                    const std::vector<TWorkerDocument>& documents)
+TMailedDocuments MailSettlementDocuments(TServerSession& session, const TSettlementMailRun& run,
+                                         const std::vector<TWorkerDocument>& documents)
 {
     return TSettlementMailer(session, run).Mail(documents);
 }

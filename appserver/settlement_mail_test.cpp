@@ -159,8 +159,8 @@ protected:
         return {{employee.Code, employee.Contract}, file};
     }
 
-    QStringList Mail(const std::vector<TWorkerDocument>& documents, bool institutional = false,
-                     const appserver::TRelaySettings& relay = {})
+    appserver::TMailedDocuments Mail(const std::vector<TWorkerDocument>& documents,
+                                     bool institutional = false, const appserver::TRelaySettings& relay = {})
     {
         appserver::TServerOptions options{DatabasePath(), FileRoot(), OutboxFolder()};
         options.Relay = relay;
@@ -207,7 +207,7 @@ TEST_F(SettlementMailTest, EachContractGetsOneMessageWithItsDocumentAndNotItsPas
     ASSERT_GE(employees.size(), 2u);
     const std::vector<TWorkerDocument> documents = {Document(employees[0]), Document(employees[1])};
 
-    const QStringList log = Mail(documents);
+    const QStringList log = Mail(documents).Log;
 
     ASSERT_EQ(log.size(), 2);
     ASSERT_EQ(Outbox().size(), 2);
@@ -317,7 +317,8 @@ TEST_F(SettlementMailTest, AMailThatCannotGoIsNotSentAndAFailureBecomesAnErrorRo
                          .arg(failing.Code, 0, 'f', 0));
         const TWorkerDocument broken = c.Break(failing);
 
-        const QStringList log = Mail({broken, Document(reachable)}, c.Institutional);
+        const appserver::TMailedDocuments mailed = Mail({broken, Document(reachable)}, c.Institutional);
+        const QStringList& log = mailed.Log;
 
         ASSERT_EQ(log.size(), 2);
         EXPECT_THAT(log[0].toStdString(), HasSubstr("No enviado: "));
@@ -332,6 +333,7 @@ TEST_F(SettlementMailTest, AMailThatCannotGoIsNotSentAndAFailureBecomesAnErrorRo
         const auto rows = ErrorRows();
         if (!c.ErrorRow) {
             EXPECT_TRUE(rows.empty());
+            EXPECT_TRUE(mailed.Errors.isEmpty());
             continue;
         }
         ASSERT_EQ(rows.size(), 1u);
@@ -339,6 +341,8 @@ TEST_F(SettlementMailTest, AMailThatCannotGoIsNotSentAndAFailureBecomesAnErrorRo
                   (QStringList{QStringLiteral("1"), QString::number(RunSession), QStringLiteral("ADMIN"),
                                QStringLiteral("VNmFespo"), QString::number(Thread)}));
         EXPECT_THAT(rows[0][5].toStdString(), HasSubstr(c.Reason));
+        // The run answers the failure too, not only the log table.
+        EXPECT_EQ(mailed.Errors, QStringList{rows[0][5]});
     }
 }
 
@@ -372,7 +376,7 @@ TEST_F(SettlementMailTest, WithARelayTheMessageIsSentAtOnceOrQueuedWithTheRelays
         settings.Sender = Sender;
         settings.CaFile = relay.CaFile();
 
-        const QStringList log = Mail({Document(employee)}, false, settings);
+        const QStringList log = Mail({Document(employee)}, false, settings).Log;
 
         ASSERT_EQ(log.size(), 1);
         EXPECT_THAT(log[0].toStdString(), HasSubstr(c.Line));

@@ -1,12 +1,13 @@
 #include "appserver/settlement_runs.h"
 
 #include "appserver/ServerSession.h"
+#include "appserver/run_answers.h"
 #include "appserver/run_call.h"
+#include "appserver/run_error_rows.h"
 #include "appserver/run_folders.h"
 #include "appserver/server_files.h"
 #include "library/procesar_contract.h"
 #include "library/uTzrParametros.h"
-#include "platform/data/DataPacket.h"
 #include "platform/remote/WireFormat.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
@@ -31,48 +31,18 @@ const QString ErrorRowsMessage = QStringLiteral("Proceso terminado con errores. 
 constexpr int StartTimeoutMs = 30000;
 constexpr int WaitSliceMs = 20;
 
-// One error row of the run, keyed by its session and worker number, as the client counts them.
+// One error row of the call, keyed by its session and worker number, as the client counts them.
 void WriteErrorRow(TServerSession& session, const TRunCall& call, const QString& message)
 {
-    const QHash<QString, rtl::Variant> values = {
-        {QStringLiteral("PST_COD_USUA"), session.UserCode()},
-        {QStringLiteral("PDT_AHORA"), rtl::Variant::FromDate(rtl::Now())},
-        {QStringLiteral("PDT_HOY"), rtl::Variant::FromDate(rtl::DateOf(rtl::Now()))},
-        {QStringLiteral("PSM_COD_EMPR"), session.Company()},
-        {QStringLiteral("PIN_RMT_LOGP"), static_cast<double>(call.SessionId)},
-        {QStringLiteral("PST_COD_PROG"), session.Program()},
-        {QStringLiteral("PIN_RMT_THRD"), call.ThreadId},
-        {QStringLiteral("PST_TXT_ERRO"), message},
-    };
-    session.Database().Execute(
-        QStringLiteral("INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, COD_USUA, "
-                       "COD_PROG, FEC_PROC, RMT_THRD, TXT_ERRO) VALUES (:PST_COD_USUA, :PDT_AHORA, 'A', "
-                       ":PSM_COD_EMPR, :PIN_RMT_LOGP, :PST_COD_USUA, :PST_COD_PROG, :PDT_HOY, :PIN_RMT_THRD, "
-                       ":PST_TXT_ERRO)"),
-        [&](const QString& name) { return values.value(name); });
+    WriteRunErrorRow(
+        session.Database(),
+        {session.Company(), session.UserCode(), session.Program(), call.SessionId, call.ThreadId, rtl::Now()},
+        message);
 }
 
 QString PartName(int number)
 {
     return QStringLiteral("proceso de trabajo %1").arg(number);
-}
-
-// The error rows of all parts as one packet; empty when there are none.
-QString MergeErrors(const std::vector<TWorkerAnswer>& answers)
-{
-    data::TDataPacket merged;
-    bool any = false;
-    for (const TWorkerAnswer& answer : answers) {
-        if (answer.ErrorsXml.isEmpty())
-            continue;
-        data::TDataPacket packet = data::PacketFromXml(answer.ErrorsXml);
-        if (!any)
-            merged.Fields = packet.Fields;
-        any = true;
-        for (auto& row : packet.Rows)
-            merged.Rows.push_back(std::move(row));
-    }
-    return merged.Rows.empty() ? QString() : data::PacketToXml(merged);
 }
 
 // The envelope as the client sent it with the output parameters set.
@@ -228,7 +198,7 @@ QString TSettlementRuns::RunParts(TServerSession& session, const TRunCall& call,
 
 namespace {
 
-// The part's answer, or the reason it is none.
+// The part's answer, or the reason it gave none.
 TWorkerAnswer ReadAnswer(QProcess& process, const QString& name, const QString& relativeFolder,
                          const TFileRoot& files)
 {
@@ -256,12 +226,12 @@ TWorkerAnswer ReadAnswer(QProcess& process, const QString& name, const QString& 
         if (!file.startsWith(relativeFolder + u'/') || file.contains(QStringLiteral("..")) ||
             !file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
             !QFileInfo::exists(files.Locate(file)))
+            // The file's name carries the employee's identification, the document's password: the
+            // message goes to the server's log, so it names the contract only.
             throw rtl::Exception(invalid +
-                                 QStringLiteral(": el documento '%1' no es de su carpeta").arg(file));
+                                 QStringLiteral(": el documento del contrato %1 no es de su carpeta")
+                                     .arg(document.Key.Contract.trimmed()));
     }
-    if (answer.Result != 0 && !answer.NoSettlementData)
-        throw rtl::Exception(answer.Error.isEmpty() ? QStringLiteral("El %1 de la corrida falló").arg(name)
-                                                    : answer.Error);
     return answer;
 }
 
@@ -276,7 +246,7 @@ TProcessReply TSettlementRuns::Run(const TProcessCall& processCall)
         throw rtl::Exception(
             QStringLiteral("El envío de los documentos por correo no está disponible en este servidor"));
 
-    std::vector<TWorkerAnswer> answers;
+    TMergedAnswers merged;
     std::function<void()> removeParts = [] {};
     if (!call.Contracts.empty()) {
         const int wanted = std::clamp(static_cast<int>(call.Contracts.size()) / MinContractsPerPart, 1,
@@ -325,36 +295,32 @@ TProcessReply TSettlementRuns::Run(const TProcessCall& processCall)
             removeParts();
             throw rtl::Exception(QStringLiteral("La corrida se detuvo: %1").arg(stopped));
         }
+        const auto fail = [&](const QString& message, bool record) {
+            removeParts();
+            if (record)
+                WriteErrorRow(session, call, message);
+            FServer.Log(QStringLiteral("corrida de la sesión %1 (hilo %2): %3")
+                            .arg(call.SessionId)
+                            .arg(call.ThreadId)
+                            .arg(message));
+            return TProcessReply{1, message, {}};
+        };
+        std::vector<TWorkerAnswer> answers;
         try {
             for (TPart& part : parts)
                 answers.push_back(
                     ReadAnswer(*part.Process, PartName(part.Number), part.RelativeFolder, files));
-            // A part whose employees have nothing to settle is no failure while another part has some.
-            if (std::all_of(answers.begin(), answers.end(),
-                            [](const TWorkerAnswer& answer) { return answer.NoSettlementData; }))
-                throw rtl::Exception(QStringLiteral("Error General del proceso: ") + answers.front().Error);
+            // An error list that is no packet fails here too, with the parts' files removed.
+            merged = MergeAnswers(std::move(answers));
         } catch (const rtl::Exception& e) {
-            removeParts();
-            WriteErrorRow(session, call, e.Message());
-            FServer.Log(QStringLiteral("corrida de la sesión %1 (hilo %2): %3")
-                            .arg(call.SessionId)
-                            .arg(call.ThreadId)
-                            .arg(e.Message()));
-            return {1, e.Message(), {}};
+            return fail(e.Message(), true);
         }
+        if (!merged.Failure.isEmpty())
+            return fail(merged.Failure, !merged.FailureRecorded);
     }
 
-    std::vector<TWorkerDocument> documents;
-    std::int32_t processed = 0;
-    bool cancelled = false;
-    QString trace;
-    for (TWorkerAnswer& answer : answers) {
-        processed += answer.Processed;
-        cancelled = cancelled || answer.Cancelled;
-        trace += answer.Trace;
-        for (TWorkerDocument& document : answer.Documents)
-            documents.push_back(std::move(document));
-    }
+    std::vector<TWorkerDocument>& documents = merged.Documents;
+    const bool cancelled = merged.Cancelled;
     QStringList paths;
     for (const TWorkerDocument& document : documents)
         paths << files.Locate(document.File);
@@ -363,24 +329,25 @@ TProcessReply TSettlementRuns::Run(const TProcessCall& processCall)
         documents.clear();
         paths.clear();
     }
-    QStringList mailLog;
+    TMailedDocuments mailed;
     if (call.SendMail && !cancelled) {
         const TSettlementMailRun mailRun{session.Company(), session.UserCode(), session.Program(),
                                          call.SessionId,    call.ThreadId,      call.InstitutionalMail};
-        mailLog = FMail(session, mailRun, documents);
+        mailed = FMail(session, mailRun, documents);
+        AddServerErrors(merged, mailed.Errors);
     }
     FServer.Runs().KeepDocuments(call.SessionId, paths);
 
     QStringList fileList;
     for (const TWorkerDocument& document : documents)
         fileList << document.File;
-    rtl::Variant results = AnswerEnvelope(call, fileList, mailLog);
-    TzrParametros::IncludeSpecialParam(REGPROC, QString::number(processed), results);
+    rtl::Variant results = AnswerEnvelope(call, fileList, mailed.Log);
+    TzrParametros::IncludeSpecialParam(REGPROC, QString::number(merged.Processed), results);
     if (cancelled)
         TzrParametros::IncludeSpecialParam(CANCELADO, QString(), results);
     if (call.DebugMode)
-        TzrParametros::IncludeSpecialParam(TEXTOLOG, trace, results);
-    const QString errors = MergeErrors(answers);
+        TzrParametros::IncludeSpecialParam(TEXTOLOG, merged.Trace, results);
+    const QString& errors = merged.ErrorsXml;
     if (!errors.isEmpty())
         TzrParametros::IncludeSpecialParam(XMLERRORS, errors, results);
     return {errors.isEmpty() ? 0 : 1, errors.isEmpty() ? QString() : ErrorRowsMessage, results.Elements()};

@@ -18,9 +18,10 @@ namespace appserver {
 
 struct TRunCall;
 
-// Mails a finished run's documents and answers the mail log lines (MailSettlementDocuments).
-using TMailDocuments = std::function<QStringList(TServerSession& session, const TSettlementMailRun& run,
-                                                 const std::vector<TWorkerDocument>& documents)>;
+// Mails a finished run's documents and answers the mail log lines and failures
+// (MailSettlementDocuments).
+using TMailDocuments = std::function<TMailedDocuments(TServerSession& session, const TSettlementMailRun& run,
+                                                      const std::vector<TWorkerDocument>& documents)>;
 
 // A part gets about this many contracts at least, so that a small run does not start many processes.
 inline constexpr int MinContractsPerPart = 10;

@@ -22,11 +22,6 @@
 namespace appserver {
 namespace {
 
-// The embedded database answers as an Oracle server.
-const QString Driver = QStringLiteral("ORA");
-
-const QString ProcesoConErrores = QStringLiteral("Proceso terminado con errores. Verifique el Log");
-
 // The worker's sessions are logged in for the request's user: its parent server checked the login.
 class TTrustedSessions final : public remote::TSessionFactory {
 public:
@@ -73,7 +68,7 @@ void SetServerValues(TzrParametros& params, const TWorkerRequest& request,
     params.SetParam(QStringLiteral("pSmCodEmpr"), static_cast<std::int16_t>(request.Company));
     params.SetParam(QStringLiteral("pStCodiUsua"), request.UserCode);
     params.SetParam(QStringLiteral("pStNombProg"), request.Program);
-    params.SetParam(QStringLiteral("pStDriver"), Driver);
+    params.SetParam(QStringLiteral("pStDriver"), DatabaseDriver);
     params.SetParam(QStringLiteral("pSmPaisEmpr"), company.Pais);
     params.SetParam(QStringLiteral("pStTarvo"), company.Tarvo);
     params.SetParam(QStringLiteral("pStBrelda"), company.Brelda);
@@ -101,7 +96,7 @@ void RunEngine(const TWorkerRequest& request, TzrParametros& params, TWorkerProg
 
     TDtmNmFespo catalogue;
     catalogue.AfterConstruction();
-    catalog::TContextoFijo context(request.Company, request.UserCode, Driver);
+    catalog::TContextoFijo context(request.Company, request.UserCode, DatabaseDriver);
     std::vector<catalog::TContratoCorrida> contracts;
     contracts.reserve(request.Contracts.size());
     for (const TContractKey& key : request.Contracts)
@@ -189,11 +184,9 @@ TWorkerAnswer RunSettlementSlice(const TWorkerRequest& request)
     }
     answer.Processed = progress->Items();
     answer.Cancelled = progress->Cancelled();
+    // Employees that failed are error rows of a slice that was still processed: the server keeps the
+    // others' documents and answers the run as one with errors.
     answer.ErrorsXml = progress->ErrorsXml();
-    if (answer.Result == 0 && progress->ErrorCount() > 0) {
-        answer.Result = 1;
-        answer.Error = ProcesoConErrores;
-    }
     progress->Trace(QStringLiteral("Fin: %1 registros, %2 documentos, %3 errores")
                         .arg(answer.Processed)
                         .arg(answer.Documents.size())

@@ -285,8 +285,7 @@ TEST_F(SettlementWorker, AFailedDocumentIsAnErrorRowOfTheRunAndTheWorker)
     const TWorkerRun run = RunWorker(request);
 
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Answer.Result, 1);
-    EXPECT_EQ(run.Answer.Error, QStringLiteral("Proceso terminado con errores. Verifique el Log"));
+    EXPECT_EQ(run.Answer.Result, 0) << run.Answer.Error.toStdString();
     EXPECT_FALSE(run.Answer.ErrorsXml.isEmpty());
     ASSERT_EQ(run.Answer.Documents.size(), expected.size() - 1);
     EXPECT_EQ(run.Answer.Documents.front().Key, (TContractKey{expected[1].CodEmpl, expected[1].NroCont}));

@@ -1,5 +1,6 @@
 #include "appserver/worker_progress.h"
 
+#include "appserver/run_error_rows.h"
 #include "library/UGnLibre.h"
 #include "platform/data/Field.h"
 #include "platform/data/SqliteDatabase.h"
@@ -115,25 +116,14 @@ void TWorkerProgress::WriteError(const QString& pRow, const QString& pMessage)
     FErrors.FieldByName(error_table::CampoMensaje).SetAsString(pMessage);
     FErrors.FieldByName(error_table::CampoEntorno).SetAsString(error_table::EntornoServidor);
     FErrors.Post();
-    const rtl::TDateTime now = rtl::Now();
-    const QHash<QString, rtl::Variant> values = {
-        {QStringLiteral("PST_ACT_USUA"), FRequest.UserCode},
-        {QStringLiteral("PDT_ACT_HORA"), rtl::Variant::FromDate(now)},
-        {QStringLiteral("PSM_COD_EMPR"), FRequest.Company},
-        {QStringLiteral("PIN_RMT_LOGP"), RunSession()},
-        {QStringLiteral("PST_COD_USUA"), FRequest.UserCode},
-        {QStringLiteral("PST_COD_PROG"), FRequest.Program},
-        {QStringLiteral("PDT_FEC_PROC"), rtl::Variant::FromDate(FDtFecProc)},
-        {QStringLiteral("PIN_RMT_THRD"), FRequest.ThreadId},
-        {QStringLiteral("PST_TXT_ERRO"), pRow},
-    };
+    const TRunErrorKey key{FRequest.Company,    FRequest.UserCode, FRequest.Program,
+                           FRequest.RunSession, FRequest.ThreadId, FDtFecProc};
     try {
-        FDatabase.Execute(TDtmGnLibre::SqlInsertarLogError(),
-                          [&](const QString& name) { return values.value(name); });
+        WriteRunErrorRow(FDatabase, key, pRow);
     } catch (const rtl::Exception& error) {
         // The failure stays in the run error list the worker answers, with why its row is missing.
         FErrors.Append();
-        FErrors.FieldByName(error_table::CampoFecha).SetAsDateTime(now);
+        FErrors.FieldByName(error_table::CampoFecha).SetAsDateTime(rtl::Now());
         FErrors.FieldByName(error_table::CampoTipo).SetAsString(error_table::TipoError);
         FErrors.FieldByName(error_table::CampoMensaje)
             .SetAsString(QStringLiteral("Error GrabarLog: ") + error.Message());
