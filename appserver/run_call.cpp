@@ -253,6 +253,7 @@ TRunCall CheckRunCall(const TServerSession& session, const std::vector<rtl::Vari
     params.SetParam(QStringLiteral("pStRutaPDF"), QString());
     call.SendMail = params.Parametro(QStringLiteral("pBoEnvioCorreo")).AsBoolean();
     call.InstitutionalMail = params.Parametro(QStringLiteral("pBoCorreoInstitucional")).AsBoolean();
+    call.HandBackFiles = params.Parametro(QStringLiteral("pBoGeneraPDF")).AsBoolean();
     params.AssignToVarArray(call.Parameters);
     return call;
 }

@@ -30,6 +30,8 @@ struct TRunCall {
     rtl::Variant Parameters;
     bool SendMail = false;
     bool InstitutionalMail = false;
+    // "Generar PDF": the client fetches the documents; otherwise they serve the mail only.
+    bool HandBackFiles = false;
 };
 
 // Raises rtl::Exception unless the session id is that of an open session of the user.

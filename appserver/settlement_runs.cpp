@@ -336,6 +336,12 @@ TProcessReply TSettlementRuns::Run(const TProcessCall& processCall)
         mailed = FMail(session, mailRun, documents);
         AddServerErrors(merged, mailed.Errors);
     }
+    // A client that asked for no files never fetches them: once mailed they go.
+    if (!call.HandBackFiles) {
+        removeParts();
+        documents.clear();
+        paths.clear();
+    }
     FServer.Runs().KeepDocuments(call.SessionId, paths);
 
     QStringList fileList;

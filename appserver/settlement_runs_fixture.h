@@ -143,6 +143,7 @@ protected:
         values[QStringLiteral("pStDriver")] = QStringLiteral("ORA");
         values[QStringLiteral("pStRutaPDF")] = QStringLiteral("C:\\Liquidaciones");
         values[QStringLiteral("pBoEnvioCorreo")] = true;
+        values[QStringLiteral("pBoGeneraPDF")] = true;
         for (const auto& [name, value] : request.Values)
             values[name] = value;
         TzrParametros params;

@@ -3,6 +3,7 @@
 
 #include "appserver/AppServer.h"
 #include "appserver/settlement_runs.h"
+#include "appserver/settlement_runs_fixture.h"
 #include "library/procesar_contract.h"
 #include "library/uTzrParametros.h"
 #include "platform/data/DataPacket.h"
@@ -24,188 +25,10 @@ namespace {
 using rtl::Variant;
 using namespace ProcesarContract;
 
-struct TAnswer {
-    std::int32_t Result = 0;
-    QString Error;
-    Variant Results;
+using settlement_runs_testing::TAnswer;
+using settlement_runs_testing::TRunRequest;
 
-    QString Marker(const QString& marker) const
-    {
-        Variant copy = Results;
-        return TzrParametros::ExtractSpecialParam(marker, copy);
-    }
-    QString Output(const QString& name) const
-    {
-        TzrParametros params;
-        params.AssignFromVarArray(Results);
-        return params.Parametro(name).AsString();
-    }
-};
-
-// A run of employees' contracts: "employee:contract" texts, in order.
-struct TRunRequest {
-    QStringList Contracts;
-    std::map<QString, Variant> Values;
-    std::map<QString, QString> Markers;
-};
-
-class SettlementRunsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FDatabase.AddUser(QStringLiteral("OTRO"), 11, QStringLiteral("otra"));
-        QFile picture(Root().filePath(QStringLiteral("firma.png")));
-        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-        picture.write("\x89PNG\r\n\x1a\n....");
-        picture.close();
-        Start(4);
-    }
-
-    void Start(int workers)
-    {
-        FConnections.clear();
-        appserver::TServerOptions options = FDatabase.Options();
-        options.WorkerProgram = QStringLiteral(VORLIX_RUN_TEST_WORKER);
-        options.MaxWorkers = workers;
-        FServer = std::make_unique<appserver::TAppServer>(options);
-        appserver::InstallSettlementRuns(
-            *FServer, [this](appserver::TServerSession&, const appserver::TSettlementMailRun& run,
-                             const std::vector<appserver::TWorkerDocument>& documents) {
-                QStringList lines;
-                for (const auto& document : documents)
-                    lines << QStringLiteral("enviado %1 (sesión %2)").arg(document.File).arg(run.RunSession);
-                ++FMails;
-                return lines;
-            });
-        FAdmin = Login(testing_support::TestUser, testing_support::TestPassword);
-    }
-
-    QDir Root() const { return QDir(FDatabase.FileRoot()); }
-
-    // Every file below the runs folder.
-    QStringList RunFiles() const
-    {
-        QStringList files;
-        QDirIterator it(Root().filePath(QStringLiteral("Corridas")),
-                        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << it.next();
-        return files;
-    }
-    int ErrorRows()
-    {
-        return FDatabase.Database()
-            .Query(QStringLiteral("SELECT COUNT(*) FROM GN_DLOGE"), [](const QString&) { return Variant(); })
-            .Rows[0][0]
-            .ToInteger();
-    }
-
-    // Logs in and answers the session id; the connection stays with the fixture.
-    std::int32_t Login(const QString& user, const QString& password)
-    {
-        auto connection = remote::ConnectInProcess(*FServer);
-        std::vector<Variant> login = {Variant::ArrayOf({u"vorlix", user, password, u"A", std::int32_t{1},
-                                                        u"VNmFespo", u"127.0.0.1", u"DCOM", u"N"}),
-                                      Variant(), QString()};
-        EXPECT_EQ(connection->Call(QStringLiteral("ProgramLogin"), login), 0)
-            << login[2].ToString().toStdString();
-        const std::int32_t id = login[1][0].ToInteger();
-        FConnections[id] = std::move(connection);
-        return id;
-    }
-
-    static TRunRequest Request(int contracts)
-    {
-        TRunRequest request;
-        for (int i = 0; i < contracts; ++i)
-            request.Contracts << QStringLiteral("%1:C%2").arg(100 + i).arg(i);
-        return request;
-    }
-
-    // The call the module's remote runner makes, with its 64 parameters, markers and records.
-    static Variant CallData(std::int32_t session, const TRunRequest& request)
-    {
-        TValoresCorrida values;
-        for (const TParametroCorrida& p : ParametrosCorrida()) {
-            const QString name = QString::fromUtf16(p.Nombre);
-            const QString tag = name.mid(1, 2);
-            values[name] = tag == QStringLiteral("Sm")   ? Variant(std::int16_t{0})
-                           : tag == QStringLiteral("In") ? Variant(std::int32_t{0})
-                           : tag == QStringLiteral("Bo") ? Variant(false)
-                           : tag == QStringLiteral("Dt") ? Variant::FromDate(rtl::TDateTime(46000))
-                                                         : Variant(QString());
-        }
-        values[QStringLiteral("pSmCodEmpr")] = std::int16_t{1};
-        values[QStringLiteral("pStTipCesa")] = QStringLiteral("D");
-        values[QStringLiteral("pStTiposDeNominaSelec")] = QStringLiteral("'D'");
-        values[QStringLiteral("pStCodiUsua")] = QStringLiteral("ADMIN");
-        values[QStringLiteral("pStNombProg")] = QStringLiteral("VNmFespo");
-        values[QStringLiteral("pStDriver")] = QStringLiteral("ORA");
-        values[QStringLiteral("pStRutaPDF")] = QStringLiteral("C:\\Liquidaciones");
-        values[QStringLiteral("pBoEnvioCorreo")] = true;
-        for (const auto& [name, value] : request.Values)
-            values[name] = value;
-        TzrParametros params;
-        EscribirParametros(params, values, false);
-        Variant data;
-        params.AssignToVarArray(data);
-
-        data::TDataPacket packet;
-        packet.Fields = {{QStringLiteral("COD_EMPL"), data::TFieldType::ftFloat, 0},
-                         {QStringLiteral("NRO_CONT"), data::TFieldType::ftString, 20}};
-        for (const QString& contract : request.Contracts)
-            packet.Rows.push_back({contract.section(u':', 0, 0).toDouble(), contract.section(u':', 1)});
-        std::map<QString, QString> markers = {
-            {THREADID, QStringLiteral("1")},
-            {SESSIONID, QString::number(session)},
-            {IDXMINIMO, request.Contracts.isEmpty() ? QStringLiteral("0") : QStringLiteral("1")},
-            {IDXMAXIMO, QString::number(request.Contracts.size())},
-            {DEBUGMODE, QStringLiteral("1")},
-            {SQL, QString()},
-            {TRX, QStringLiteral("0")},
-            {PROGRESSBUFFER, QStringLiteral("1")},
-            {LOGCACHE, QStringLiteral("0")},
-            {XMLDADA, data::PacketToXml(packet)},
-        };
-        for (const auto& [marker, value] : request.Markers)
-            markers[marker] = value;
-        for (const QString& marker : MarcadoresDeHilo)
-            TzrParametros::IncludeSpecialParam(marker, markers[marker], data);
-        return data;
-    }
-
-    TAnswer Generic(std::int32_t caller, const QString& function, std::vector<Variant> data)
-    {
-        data.insert(data.begin(), Variant(function));
-        std::vector<Variant> arguments = {Variant(std::move(data)), Variant::Array(0)};
-        TAnswer answer;
-        answer.Result = FConnections.at(caller)->Call(QStringLiteral("Generic"), arguments);
-        std::vector<Variant> out = arguments[1].Elements();
-        answer.Error = out.front().ToString();
-        out.erase(out.begin());
-        answer.Results = Variant(std::move(out));
-        return answer;
-    }
-
-    TAnswer Run(std::int32_t caller, std::int32_t session, const TRunRequest& request)
-    {
-        return Generic(caller, Funcion, CallData(session, request).Elements());
-    }
-
-    TAnswer Cancel(std::int32_t caller, std::int32_t session)
-    {
-        TzrParametros params;
-        Variant data;
-        params.SetParam(gInSesionID, session).AssignToVarArray(data);
-        return Generic(caller, SolicitarCancelacion, data.Elements());
-    }
-
-    testing_support::PayrollDatabase FDatabase;
-    std::unique_ptr<appserver::TAppServer> FServer;
-    std::map<std::int32_t, std::unique_ptr<remote::TConnection>> FConnections;
-    std::int32_t FAdmin = 0;
-    int FMails = 0;
-};
+class SettlementRunsTest : public settlement_runs_testing::SettlementRunsFixture {};
 
 TEST(SplitContracts, NeverCutsBetweenTheContractsOfOneEmployee)
 {
@@ -527,6 +350,15 @@ TEST_F(SettlementRunsTest, TheFilesOfARunAreItsUsersAndGoWhenFetchedOrClosed)
     EXPECT_TRUE(fetched.Results[0].ToByteArray().startsWith("%PDF"));
     for (const QString& file : files)
         EXPECT_EQ(Generic(FAdmin, QStringLiteral("EliminarPDF"), {file}).Result, 0);
+    EXPECT_TRUE(RunFiles().isEmpty()) << RunFiles().join(u' ').toStdString();
+
+    // A run that asks for no files only mails its documents, and keeps none of them.
+    TRunRequest mailOnly = Request(2);
+    mailOnly.Values[QStringLiteral("pBoGeneraPDF")] = false;
+    const TAnswer mailed = Run(FAdmin, FAdmin, mailOnly);
+    ASSERT_EQ(mailed.Result, 0) << mailed.Error.toStdString();
+    EXPECT_TRUE(ProcesarContract::Lineas(mailed.Output(pStArchivosPDF)).isEmpty());
+    EXPECT_EQ(ProcesarContract::Lineas(mailed.Output(pStEnviados)).size(), 2);
     EXPECT_TRUE(RunFiles().isEmpty()) << RunFiles().join(u' ').toStdString();
 
     // A run whose client goes without fetching: the session's end takes its files.
