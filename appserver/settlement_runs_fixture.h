@@ -11,6 +11,7 @@
 #include "platform/remote/Session.h"
 #include "report/run_parameters.h"
 #include "testing/PayrollDatabase.h"
+#include "testing/ProcesarCalls.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -24,23 +25,11 @@ namespace settlement_runs_testing {
 using rtl::Variant;
 using namespace ProcesarContract;
 
-struct TAnswer {
-    std::int32_t Result = 0;
-    QString Error;
-    Variant Results;
-
-    QString Marker(const QString& marker) const
-    {
-        Variant copy = Results;
-        return TzrParametros::ExtractSpecialParam(marker, copy);
-    }
-    QString Output(const QString& name) const
-    {
-        TzrParametros params;
-        params.AssignFromVarArray(Results);
-        return params.Parametro(name).AsString();
-    }
-};
+using testing_support::CallGeneric;
+using testing_support::CancelData;
+using testing_support::LogIn;
+using testing_support::TAnswer;
+using testing_support::TConnections;
 
 // A run of employees' contracts: "employee:contract" texts, in order.
 struct TRunRequest {
@@ -103,15 +92,7 @@ protected:
     // Logs in and answers the session id; the connection stays with the fixture.
     std::int32_t Login(const QString& user, const QString& password)
     {
-        auto connection = remote::ConnectInProcess(*FServer);
-        std::vector<Variant> login = {Variant::ArrayOf({u"vorlix", user, password, u"A", std::int32_t{1},
-                                                        u"VNmFespo", u"127.0.0.1", u"DCOM", u"N"}),
-                                      Variant(), QString()};
-        EXPECT_EQ(connection->Call(QStringLiteral("ProgramLogin"), login), 0)
-            << login[2].ToString().toStdString();
-        const std::int32_t id = login[1][0].ToInteger();
-        FConnections[id] = std::move(connection);
-        return id;
+        return LogIn(*FServer, user, password, FConnections);
     }
 
     static TRunRequest Request(int contracts)
@@ -177,15 +158,7 @@ protected:
 
     TAnswer Generic(std::int32_t caller, const QString& function, std::vector<Variant> data)
     {
-        data.insert(data.begin(), Variant(function));
-        std::vector<Variant> arguments = {Variant(std::move(data)), Variant::Array(0)};
-        TAnswer answer;
-        answer.Result = FConnections.at(caller)->Call(QStringLiteral("Generic"), arguments);
-        std::vector<Variant> out = arguments[1].Elements();
-        answer.Error = out.front().ToString();
-        out.erase(out.begin());
-        answer.Results = Variant(std::move(out));
-        return answer;
+        return CallGeneric(*FConnections.at(caller), function, std::move(data));
     }
 
     TAnswer Run(std::int32_t caller, std::int32_t session, const TRunRequest& request)
@@ -195,15 +168,12 @@ protected:
 
     TAnswer Cancel(std::int32_t caller, std::int32_t session)
     {
-        TzrParametros params;
-        Variant data;
-        params.SetParam(gInSesionID, session).AssignToVarArray(data);
-        return Generic(caller, SolicitarCancelacion, data.Elements());
+        return Generic(caller, SolicitarCancelacion, CancelData(session));
     }
 
     testing_support::PayrollDatabase FDatabase;
     std::unique_ptr<appserver::TAppServer> FServer;
-    std::map<std::int32_t, std::unique_ptr<remote::TConnection>> FConnections;
+    TConnections FConnections;
     std::int32_t FAdmin = 0;
     int FMails = 0;
     // What the mail of every run answers as its failures.

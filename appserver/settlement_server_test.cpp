@@ -12,6 +12,7 @@
 #include "platform/data/SqliteDatabase.h"
 #include "platform/remote/Session.h"
 #include "report/run_parameters.h"
+#include "testing/ProcesarCalls.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,19 +33,18 @@ using namespace ProcesarContract;
 
 const QString Password = QStringLiteral("clave-de-prueba");
 
-struct TAnswer {
-    std::int32_t Result = 0;
-    QString Error;
-    Variant Results;
+using testing_support::TAnswer;
 
-    bool Has(const QString& marker) const { return TzrParametros::GetIndexParametro(marker, Results) >= 0; }
-    QStringList Files() const
-    {
-        TzrParametros params;
-        params.AssignFromVarArray(Results);
-        return Lineas(params.Parametro(pStArchivosPDF).AsString());
-    }
-};
+// The documents an answer hands back.
+QStringList HandedBack(const TAnswer& answer)
+{
+    return Lineas(answer.Output(pStArchivosPDF));
+}
+
+bool Cancelled(const TAnswer& answer)
+{
+    return !answer.Marker(CANCELADO).isEmpty();
+}
 
 class SettlementServer : public ::testing::Test {
 protected:
@@ -77,15 +77,7 @@ protected:
 
     std::int32_t Login()
     {
-        auto connection = remote::ConnectInProcess(*FServer);
-        std::vector<Variant> login = {Variant::ArrayOf({u"vorlix", u"ADMIN", Password, u"A", std::int32_t{1},
-                                                        u"VNmFespo", u"127.0.0.1", u"DCOM", u"N"}),
-                                      Variant(), QString()};
-        EXPECT_EQ(connection->Call(QStringLiteral("ProgramLogin"), login), 0)
-            << login[2].ToString().toStdString();
-        const std::int32_t id = login[1][0].ToInteger();
-        FConnections[id] = std::move(connection);
-        return id;
+        return testing_support::LogIn(*FServer, QStringLiteral("ADMIN"), Password, FConnections);
     }
 
     // Company 1's contracts, in the order of the employee list.
@@ -148,15 +140,7 @@ protected:
 
     TAnswer Generic(std::int32_t caller, const QString& function, std::vector<Variant> data)
     {
-        data.insert(data.begin(), Variant(function));
-        std::vector<Variant> arguments = {Variant(std::move(data)), Variant::Array(0)};
-        TAnswer answer;
-        answer.Result = FConnections.at(caller)->Call(QStringLiteral("Generic"), arguments);
-        std::vector<Variant> out = arguments[1].Elements();
-        answer.Error = out.front().ToString();
-        out.erase(out.begin());
-        answer.Results = Variant(std::move(out));
-        return answer;
+        return testing_support::CallGeneric(*FConnections.at(caller), function, std::move(data));
     }
 
     // The run from the worker session of the runner's run, in a thread of its own.
@@ -209,7 +193,7 @@ protected:
     static QTemporaryDir* FWorld;
     std::unique_ptr<data::TSqliteDatabase> FDatabase;
     std::unique_ptr<appserver::TAppServer> FServer;
-    std::map<std::int32_t, std::unique_ptr<remote::TConnection>> FConnections;
+    testing_support::TConnections FConnections;
     std::int32_t FRunner = 0;
     std::int32_t FWorker = 0;
 };
@@ -220,14 +204,11 @@ TEST_F(SettlementServer, ARunCancelledWhileItWritesHandsBackAndMailsNothing)
 {
     std::future<TAnswer> run = StartRun(Contracts());
     WaitForADocument(run);
-    TzrParametros cancel;
-    Variant data;
-    cancel.SetParam(gInSesionID, FRunner).AssignToVarArray(data);
-    EXPECT_EQ(Generic(FRunner, SolicitarCancelacion, data.Elements()).Result, 0);
+    EXPECT_EQ(Generic(FRunner, SolicitarCancelacion, testing_support::CancelData(FRunner)).Result, 0);
 
     const TAnswer answer = run.get();
-    EXPECT_TRUE(answer.Has(CANCELADO)) << answer.Error.toStdString();
-    EXPECT_TRUE(answer.Files().isEmpty());
+    EXPECT_TRUE(Cancelled(answer)) << answer.Error.toStdString();
+    EXPECT_TRUE(HandedBack(answer).isEmpty());
     EXPECT_TRUE(QDir(QDir(FWorld->path()).filePath(QStringLiteral("outbox")))
                     .entryList({QStringLiteral("*.eml")}, QDir::Files)
                     .isEmpty());
@@ -238,8 +219,8 @@ TEST_F(SettlementServer, ARunCancelledWhileItWritesHandsBackAndMailsNothing)
     // The cancellation was that run's: the next one settles.
     const TAnswer next = Generic(FWorker, Funcion, CallData(Contracts()).Elements());
     EXPECT_EQ(next.Result, 0) << next.Error.toStdString();
-    EXPECT_FALSE(next.Has(CANCELADO));
-    EXPECT_FALSE(next.Files().isEmpty());
+    EXPECT_FALSE(Cancelled(next));
+    EXPECT_FALSE(HandedBack(next).isEmpty());
 }
 
 TEST_F(SettlementServer, AWorkerKilledWhileItWritesEndsItsRunWithAnErrorAndTheNextRunWorks)
@@ -258,7 +239,7 @@ TEST_F(SettlementServer, AWorkerKilledWhileItWritesEndsItsRunWithAnErrorAndTheNe
 
     const TAnswer next = Generic(FWorker, Funcion, CallData(Contracts()).Elements());
     EXPECT_EQ(next.Result, 0) << next.Error.toStdString();
-    EXPECT_FALSE(next.Files().isEmpty());
+    EXPECT_FALSE(HandedBack(next).isEmpty());
 }
 
 // A run is split between workers by its contracts; a part with nothing to settle on the date is no
@@ -275,7 +256,7 @@ TEST_F(SettlementServer, APartWithNothingToSettleFailsTheRunOnlyWhenNoPartHasAny
 
     const TAnswer settled = Generic(FWorker, Funcion, CallData(some).Elements());
     EXPECT_EQ(settled.Result, 0) << settled.Error.toStdString();
-    EXPECT_FALSE(settled.Files().isEmpty());
+    EXPECT_FALSE(HandedBack(settled).isEmpty());
     EXPECT_EQ(Rows("GN_DLOGE"), 0);
 
     const TAnswer none = Generic(FWorker, Funcion, CallData(nothing).Elements());
