@@ -66,6 +66,9 @@ public:
 
 private:
     void RequireLogin(const QString& method) const;
+    // The session is the user's, for the company and program, from now on.
+    void Open(const QString& userCode, const QString& userType, const rtl::Variant& employee,
+              std::int32_t company, const QString& program);
 
     // login/provider/SQL helpers
     // Checks of the argument lists as the callers send them; each raises rtl::Exception naming the method

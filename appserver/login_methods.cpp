@@ -176,13 +176,7 @@ std::int32_t TServerSession::ProgramLogin(TArguments& arguments)
     throttle.Succeeded(user, address);
     if (!CompanyExists(Database(), company))
         return refuse(QStringLiteral("La empresa %1 no existe").arg(company));
-    FLoggedIn = true;
-    FUserCode = stored->Code;
-    FUserType = stored->Type;
-    FEmployee = stored->Employee;
-    FCompany = company;
-    FProgram = program.trimmed();
-    FServer.RegisterSession(FId, FUserCode);
+    Open(stored->Code, stored->Type, stored->Employee, company, program);
     arguments[1] =
         rtl::Variant::ArrayOf({static_cast<std::int32_t>(FId), FUserType, DatabaseDriver, FUserCode});
     arguments[2] = QString();
@@ -196,12 +190,19 @@ void TServerSession::LogInTrusted(const QString& user, std::int32_t company, con
         throw rtl::Exception(QStringLiteral("El usuario '%1' no existe").arg(user.trimmed()));
     if (!CompanyExists(Database(), company))
         throw rtl::Exception(QStringLiteral("La empresa %1 no existe").arg(company));
+    Open(stored->Code, stored->Type, stored->Employee, company, program);
+}
+
+void TServerSession::Open(const QString& userCode, const QString& userType, const rtl::Variant& employee,
+                          std::int32_t company, const QString& program)
+{
     FLoggedIn = true;
-    FUserCode = stored->Code;
-    FUserType = stored->Type;
-    FEmployee = stored->Employee;
+    FUserCode = userCode;
+    FUserType = userType;
+    FEmployee = employee;
     FCompany = company;
     FProgram = program.trimmed();
+    FServer.RegisterSession(FId, FUserCode);
 }
 
 // [0] protocol, [1] server parameter.

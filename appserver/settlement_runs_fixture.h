@@ -132,11 +132,9 @@ protected:
         Variant data;
         params.AssignToVarArray(data);
 
-        data::TDataPacket packet;
-        packet.Fields = {{QStringLiteral("COD_EMPL"), data::TFieldType::ftFloat, 0},
-                         {QStringLiteral("NRO_CONT"), data::TFieldType::ftString, 20}};
+        std::vector<std::pair<double, QString>> contracts;
         for (const QString& contract : request.Contracts)
-            packet.Rows.push_back({contract.section(u':', 0, 0).toDouble(), contract.section(u':', 1)});
+            contracts.emplace_back(contract.section(u':', 0, 0).toDouble(), contract.section(u':', 1));
         std::map<QString, QString> markers = {
             {THREADID, QStringLiteral("1")},
             {SESSIONID, QString::number(session)},
@@ -147,7 +145,7 @@ protected:
             {TRX, QStringLiteral("0")},
             {PROGRESSBUFFER, QStringLiteral("1")},
             {LOGCACHE, QStringLiteral("0")},
-            {XMLDADA, data::PacketToXml(packet)},
+            {XMLDADA, testing_support::ContractSlice(contracts)},
         };
         for (const auto& [marker, value] : request.Markers)
             markers[marker] = value;

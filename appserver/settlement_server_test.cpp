@@ -121,17 +121,12 @@ protected:
         EscribirParametros(params, values, false);
         Variant data;
         params.AssignToVarArray(data);
-        data::TDataPacket packet;
-        packet.Fields = {{QStringLiteral("COD_EMPL"), data::TFieldType::ftFloat, 0},
-                         {QStringLiteral("NRO_CONT"), data::TFieldType::ftString, 20}};
-        for (const auto& [employee, contract] : contracts)
-            packet.Rows.push_back({employee, contract});
         const std::map<QString, QString> markers = {
             {THREADID, QStringLiteral("1")},  {SESSIONID, QString::number(FRunner)},
             {IDXMINIMO, QStringLiteral("1")}, {IDXMAXIMO, QString::number(contracts.size())},
             {DEBUGMODE, QStringLiteral("0")}, {SQL, QString()},
             {TRX, QStringLiteral("0")},       {PROGRESSBUFFER, QStringLiteral("1")},
-            {LOGCACHE, QStringLiteral("0")},  {XMLDADA, data::PacketToXml(packet)},
+            {LOGCACHE, QStringLiteral("0")},  {XMLDADA, testing_support::ContractSlice(contracts)},
         };
         for (const QString& marker : MarcadoresDeHilo)
             TzrParametros::IncludeSpecialParam(marker, markers.at(marker), data);

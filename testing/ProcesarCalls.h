@@ -5,6 +5,7 @@
 
 #include "library/procesar_contract.h"
 #include "library/uTzrParametros.h"
+#include "platform/data/DataPacket.h"
 #include "platform/remote/Session.h"
 #include "platform/rtl/Variant.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -68,6 +70,17 @@ inline TAnswer CallGeneric(remote::TConnection& connection, const QString& funct
     out.erase(out.begin());
     answer.Results = rtl::Variant(std::move(out));
     return answer;
+}
+
+// The records of a run's slice as the remote runner sends them (XMLDADA): employee and contract, in order.
+inline QString ContractSlice(const std::vector<std::pair<double, QString>>& contracts)
+{
+    data::TDataPacket packet;
+    packet.Fields = {{QStringLiteral("COD_EMPL"), data::TFieldType::ftFloat, 0},
+                     {QStringLiteral("NRO_CONT"), data::TFieldType::ftString, 20}};
+    for (const auto& [employee, contract] : contracts)
+        packet.Rows.push_back({employee, contract});
+    return data::PacketToXml(packet);
 }
 
 // The data of "&SolicitarCancelacion" for the runner's session.
