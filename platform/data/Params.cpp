@@ -3,6 +3,8 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Text.h"
 
+#include <QHash>
+#include <memory>
 #include <utility>
 
 namespace data {
@@ -280,10 +282,23 @@ QStringList TParams::ParseSQL(const QString& sql)
 
 void TParams::DeclareFromSQL(const QString& sql)
 {
+    // A text may use thousands of parameters (a list of selected contracts): names are matched through
+    // an index by their SameText key, not one against another.
+    QHash<QString, const TParam*> given;
+    for (const auto& item : FItems)
+        given.insert(rtl::UpperCase(item->Name()), item.get()); // the first of a name wins, as FindParam
+    QHash<QString, std::shared_ptr<TParam::TSlot>> slots;
     TParams declared;
-    for (const QString& name : ParseSQL(sql))
-        declared.CreateParam(TFieldType::ftUnknown, name, TParamType::ptInput);
-    declared.AssignValues(*this);
+    for (const QString& name : ParseSQL(sql)) {
+        const QString key = rtl::UpperCase(name);
+        std::shared_ptr<TParam::TSlot>& slot = slots[key];
+        if (!slot) {
+            const TParam* source = given.value(key);
+            slot =
+                source ? std::make_shared<TParam::TSlot>(*source->FSlot) : std::make_shared<TParam::TSlot>();
+        }
+        declared.FItems.push_back(std::unique_ptr<TParam>(new TParam(name, TParamType::ptInput, slot)));
+    }
     *this = std::move(declared);
 }
 
