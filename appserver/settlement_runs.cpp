@@ -321,14 +321,6 @@ TProcessReply TSettlementRuns::Run(const TProcessCall& processCall)
 
     std::vector<TWorkerDocument>& documents = merged.Documents;
     const bool cancelled = merged.Cancelled;
-    QStringList paths;
-    for (const TWorkerDocument& document : documents)
-        paths << files.Locate(document.File);
-    if (cancelled) {
-        removeParts();
-        documents.clear();
-        paths.clear();
-    }
     TMailedDocuments mailed;
     if (call.SendMail && !cancelled) {
         const TSettlementMailRun mailRun{session.Company(), session.UserCode(), session.Program(),
@@ -336,17 +328,18 @@ TProcessReply TSettlementRuns::Run(const TProcessCall& processCall)
         mailed = FMail(session, mailRun, documents);
         AddServerErrors(merged, mailed.Errors);
     }
-    // A client that asked for no files never fetches them: once mailed they go.
-    if (!call.HandBackFiles) {
+    // A cancelled run hands nothing back, and a client that asked for no files never fetches them.
+    if (cancelled || !call.HandBackFiles) {
         removeParts();
         documents.clear();
-        paths.clear();
+    }
+    QStringList paths;
+    QStringList fileList;
+    for (const TWorkerDocument& document : documents) {
+        paths << files.Locate(document.File);
+        fileList << document.File;
     }
     FServer.Runs().KeepDocuments(call.SessionId, paths);
-
-    QStringList fileList;
-    for (const TWorkerDocument& document : documents)
-        fileList << document.File;
     rtl::Variant results = AnswerEnvelope(call, fileList, mailed.Log);
     TzrParametros::IncludeSpecialParam(REGPROC, QString::number(merged.Processed), results);
     if (cancelled)
